@@ -1,0 +1,51 @@
+#include "Actions.h"
+
+const wchar_t* const kSimulationNotice = L"シャットダウン条件を満たしました。\n監視モードを終了します。";
+
+void TerminateTargetProcesses(const UnicodeString (&names)[3], IProcessProbe& probe, IPowerActions& power,
+                              IClock& clock, const TerminateLimits& limits) {
+    for (const UnicodeString& name : names) {
+        if (name.IsEmpty()) continue;
+        for (int attempt = 0; attempt < limits.MaxAttempts; ++attempt) {
+            if (attempt > 0) clock.Sleep(limits.PauseMs);
+            std::vector<SnapshotProcess> processes;
+            UnicodeString target = name;
+            if (probe.Snapshot(processes)) {
+                const SnapshotProcess* match = nullptr;
+                for (const SnapshotProcess& p : processes)
+                    if (SameText(p.ImageName, name)) {
+                        match = &p;
+                        break;
+                    }
+                if (!match) break;
+                target = match->ImageName;
+            }
+            // Without a snapshot the name may still run: trying costs one bounded attempt.
+            power.RunTaskkill(target);
+        }
+    }
+}
+
+bool RunWatchAction(const WatchSettings& settings, IPowerActions& power, IProcessProbe& probe, IClock& clock,
+                    const InfoNotice& infoMessage, const TerminateLimits& limits) {
+    switch (settings.Mode) {
+    case ModeShutdown:
+        power.ExitWindowsPrivileged(false, true);
+        return true;
+    case ModeReboot:
+        power.ExitWindowsPrivileged(true, true);
+        return true;
+    case ModeSleep:
+        power.SuspendPrivileged();
+        return true;
+    case ModeHibernate:
+        power.HibernatePrivileged();
+        return true;
+    case ModeTerminateProcess:
+        TerminateTargetProcesses(settings.ProcessName, probe, power, clock, limits);
+        return true;
+    default:
+        if (infoMessage) infoMessage(kSimulationNotice);
+        return false;
+    }
+}

@@ -1,0 +1,188 @@
+#include "ProcessList.h"
+
+#include <pdh.h>
+#include <pdhmsg.h>
+#include <psapi.h>
+#include <tlhelp32.h>
+
+#include <algorithm>
+
+namespace {
+
+// Guards the z-order walk against a window list that changes under it.
+constexpr int kMaxWindowSteps = 1 << 20;
+
+bool QualifyingWindow(HWND h) {
+    return GetWindowLongPtrW(h, GWLP_HWNDPARENT) == 0 && IsWindowVisible(h);
+}
+
+ProcessEntry* FindEntry(std::vector<ProcessEntry>& list, const UnicodeString& imageName) {
+    for (ProcessEntry& e : list)
+        if (SameText(e.ImageName, imageName)) return &e;
+    return nullptr;
+}
+
+// Walks a Toolhelp snapshot; false when none could be taken or its first entry read.
+template <class F>
+bool WalkSnapshot(F&& visit) {
+    HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snap == INVALID_HANDLE_VALUE) return false;
+    PROCESSENTRY32W pe{};
+    pe.dwSize = sizeof(pe);
+    bool ok = Process32FirstW(snap, &pe) != FALSE;
+    if (ok) {
+        do {
+            pe.szExeFile[MAX_PATH - 1] = L'\0';
+            visit(pe);
+            pe.dwSize = sizeof(pe);
+        } while (Process32NextW(snap, &pe));
+    }
+    CloseHandle(snap);
+    return ok;
+}
+
+}  // namespace
+
+void MergeProcess(std::vector<ProcessEntry>& list, const ProcessObservation& p) {
+    ProcessEntry* entry = FindEntry(list, p.ImageName);
+    if (!p.Opened) {
+        if (!p.Window) return;
+        if (entry) {
+            entry->ImageName = p.ImageName;
+            entry->ProcessId = p.ProcessId;
+            entry->Window = p.Window;
+        } else {
+            ProcessEntry e;
+            e.ImageName = p.ImageName;
+            e.ProcessId = p.ProcessId;
+            e.Window = p.Window;
+            list.push_back(e);
+        }
+        return;
+    }
+    if (!entry) {
+        list.emplace_back();
+        entry = &list.back();
+    }
+    entry->ProcessHandle = p.Handle;
+    entry->ImageName = p.ImageName;
+    entry->ProcessId = p.ProcessId;
+    if (p.Window) entry->Window = p.Window;
+    if (!p.ModulePath.IsEmpty()) entry->ModulePath = p.ModulePath;
+}
+
+HWND FindProcessWindow(DWORD processId) {
+    int steps = 0;
+    for (HWND h = GetTopWindow(nullptr); h && steps < kMaxWindowSteps; h = GetWindow(h, GW_HWNDNEXT), ++steps) {
+        if (!QualifyingWindow(h)) continue;
+        DWORD pid = 0;
+        GetWindowThreadProcessId(h, &pid);
+        if (pid == processId) return h;
+    }
+    return nullptr;
+}
+
+std::unordered_map<DWORD, HWND> MapProcessWindows() {
+    // EnumWindows takes the z-ordered list in one go, the same order the per-process
+    // walk steps through; the first qualifying window of each process is kept.
+    std::unordered_map<DWORD, HWND> map;
+    EnumWindows(
+        [](HWND h, LPARAM param) -> BOOL {
+            if (!QualifyingWindow(h)) return TRUE;
+            DWORD pid = 0;
+            if (GetWindowThreadProcessId(h, &pid) != 0)
+                reinterpret_cast<std::unordered_map<DWORD, HWND>*>(param)->emplace(pid, h);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&map));
+    return map;
+}
+
+UnicodeString ReadModulePath(HANDLE process, const UnicodeString& imageName) {
+    constexpr DWORD kModules = 1024;
+    std::vector<HMODULE> modules(kModules);
+    DWORD needed = 0;
+    if (!K32EnumProcessModules(process, modules.data(), kModules * sizeof(HMODULE), &needed) || needed == 0)
+        return UnicodeString();
+    const DWORD count = std::min<DWORD>(needed / sizeof(HMODULE), kModules);
+    wchar_t path[1024];
+    for (DWORD i = 0; i < count; ++i) {
+        const DWORD len = K32GetModuleFileNameExW(process, modules[i], path, 1024);
+        if (len == 0) continue;
+        path[std::min<DWORD>(len, 1023)] = L'\0';
+        const UnicodeString full(path);
+        const int cut = full.LastDelimiter(L"\\:");
+        if (SameText(full.SubString(cut + 1, full.Length()), imageName)) return full;
+    }
+    return UnicodeString();
+}
+
+void GetProcessList(std::vector<ProcessEntry>& list, WindowLookup lookup) {
+    list.clear();
+    std::unordered_map<DWORD, HWND> windows;
+    if (lookup == WindowLookup::OnePass) windows = MapProcessWindows();
+    auto windowOf = [&](DWORD pid) -> HWND {
+        if (lookup == WindowLookup::PerProcess) return FindProcessWindow(pid);
+        auto it = windows.find(pid);
+        return it == windows.end() ? nullptr : it->second;
+    };
+
+    WalkSnapshot([&](const PROCESSENTRY32W& pe) {
+        ProcessObservation p;
+        p.ImageName = pe.szExeFile;
+        p.ProcessId = pe.th32ProcessID;
+        HANDLE h = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ | PROCESS_TERMINATE, FALSE,
+                               pe.th32ProcessID);
+        p.Opened = h != nullptr;
+        p.Handle = h;
+        p.Window = windowOf(pe.th32ProcessID);
+        if (h) p.ModulePath = ReadModulePath(h, p.ImageName);
+        MergeProcess(list, p);
+        if (h) CloseHandle(h);
+    });
+}
+
+bool TakeProcessSnapshot(std::vector<SnapshotProcess>& processes) {
+    processes.clear();
+    const bool ok = WalkSnapshot([&](const PROCESSENTRY32W& pe) {
+        processes.push_back(SnapshotProcess{UnicodeString(pe.szExeFile), pe.th32ProcessID});
+    });
+    if (!ok) processes.clear();
+    return ok;
+}
+
+UnicodeString ProcessCounterPath(const UnicodeString& nameWithoutExt, int instance) {
+    // Built by concatenation: the path's "% P" must never meet a formatter.
+    return UnicodeString(L"\\Process(") + nameWithoutExt + L"#" + IntToStr(instance) + L")\\% Processor Time";
+}
+
+CpuSample GetProcessCpuUsage(const UnicodeString& nameWithoutExt, int count, int checkTimeMs) {
+    CpuSample result;
+    if (count <= 0) return result;
+    count = std::min(count, 256);
+
+    PDH_HQUERY query = nullptr;
+    if (PdhOpenQueryW(nullptr, 0, &query) != ERROR_SUCCESS) return result;
+    std::vector<PDH_HCOUNTER> counters;
+    for (int i = 0; i < count; ++i) {
+        PDH_HCOUNTER counter = nullptr;
+        // The English path works on every display language of Windows.
+        if (PdhAddEnglishCounterW(query, ProcessCounterPath(nameWithoutExt, i).c_str(), 0, &counter) ==
+            ERROR_SUCCESS)
+            counters.push_back(counter);
+    }
+    if (!counters.empty()) {
+        PdhCollectQueryData(query);
+        Sleep(checkTimeMs > 0 ? static_cast<DWORD>(checkTimeMs) : 0);
+        PdhCollectQueryData(query);
+        for (PDH_HCOUNTER counter : counters) {
+            PDH_FMT_COUNTERVALUE value{};
+            if (PdhGetFormattedCounterValue(counter, PDH_FMT_DOUBLE, nullptr, &value) != ERROR_SUCCESS) continue;
+            if (value.CStatus != PDH_CSTATUS_VALID_DATA && value.CStatus != PDH_CSTATUS_NEW_DATA) continue;
+            result.Usage = result.Measured ? std::max(result.Usage, value.doubleValue) : value.doubleValue;
+            result.Measured = true;
+        }
+    }
+    PdhCloseQuery(query);
+    return result;
+}

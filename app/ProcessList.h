@@ -1,0 +1,63 @@
+// The running programs: the per-name process list of the picker, the raw snapshot the
+// watch decides presence from, and CPU sampling through PDH.
+#pragma once
+
+#include "WatchInterfaces.h"
+
+#include <windows.h>
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+// One running image name of the process list.
+struct ProcessEntry {
+    UnicodeString ImageName;   // as the last process seen with that name reports it
+    UnicodeString ModulePath;  // full path of the executable module; empty when not read
+    uint32_t ProcessId = 0;    // the last process seen with this name
+    HWND Window = nullptr;     // first visible top-level window without owner, else 0
+    // The handle the last opened process was examined with. It is closed before the walk
+    // moves on, so it identifies, it does not open anything.
+    HANDLE ProcessHandle = nullptr;
+};
+
+// One process as the list walk saw it.
+struct ProcessObservation {
+    UnicodeString ImageName;
+    uint32_t ProcessId = 0;
+    bool Opened = false;
+    HANDLE Handle = nullptr;
+    HWND Window = nullptr;
+    UnicodeString ModulePath;  // empty when no module of that name was read
+};
+
+// Folds one observed process into the list: one entry per image name ignoring case,
+// the later process supplying name, id and (when it has one) window; a process that
+// could not be opened is listed only through its window.
+void MergeProcess(std::vector<ProcessEntry>& list, const ProcessObservation& process);
+
+enum class WindowLookup {
+    OnePass,     // one walk over the top-level windows per list
+    PerProcess,  // one walk per process (the old way, kept for comparison)
+};
+
+// Empties the list and fills it from a Toolhelp snapshot (empty when none can be taken).
+void GetProcessList(std::vector<ProcessEntry>& list, WindowLookup lookup = WindowLookup::OnePass);
+
+// First visible top-level window without owner of the process, in z-order; 0 if none.
+HWND FindProcessWindow(DWORD processId);
+// The same for every process at once: process id -> its first qualifying window.
+std::unordered_map<DWORD, HWND> MapProcessWindows();
+
+// Full path of the process's module whose file name equals imageName ignoring case.
+UnicodeString ReadModulePath(HANDLE process, const UnicodeString& imageName);
+
+// Image name and id of every process; false when no snapshot could be taken.
+bool TakeProcessSnapshot(std::vector<SnapshotProcess>& processes);
+
+// Counter path of one instance: \Process(<name>#<instance>)\% Processor Time.
+UnicodeString ProcessCounterPath(const UnicodeString& nameWithoutExt, int instance);
+
+// Largest "% Processor Time" over instances 0..count-1 of the name, measured over
+// checkTimeMs (count is capped at 256). Measured is false when no counter was read.
+CpuSample GetProcessCpuUsage(const UnicodeString& nameWithoutExt, int count, int checkTimeMs);

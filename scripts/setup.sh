@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Installs what building, running and testing Dusklatch needs on Debian 12.
+# Does nothing when everything is already there; otherwise one apt-get update and
+# one install of the missing packages (needs root, or sudo).
+set -euo pipefail
+
+packages=(
+  cmake make
+  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+  googletest
+  wine wine64 fonts-wine
+  # Wine loads these at run time; they are only recommendations of its package.
+  libxrender1 libxrandr2 libxi6 libxcursor1 libxcomposite1 libxinerama1 libxfixes3
+  xvfb xauth
+  fonts-ipafont-gothic
+  fp-utils-3.2.2
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
+  if [ "$status" != "install ok installed" ]; then missing+=("$p"); fi
+done
+
+# What the build and the scripts call, whichever package brought it.
+check_commands() {
+  local c bad=0
+  for c in cmake x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-windres Xvfb chmcmd iconv; do
+    if ! command -v "$c" >/dev/null 2>&1; then
+      echo "setup: $c not found" >&2
+      bad=1
+    fi
+  done
+  if [ ! -x /usr/lib/wine/wine64 ] && ! command -v wine64 >/dev/null 2>&1; then
+    echo "setup: wine64 not found" >&2
+    bad=1
+  fi
+  return $bad
+}
+
+if [ ${#missing[@]} -eq 0 ]; then
+  check_commands
+  exit
+fi
+
+sudo=()
+if [ "$(id -u)" -ne 0 ]; then
+  if command -v sudo >/dev/null 2>&1; then
+    sudo=(sudo)
+  else
+    echo "setup: missing packages (${missing[*]}) and not root" >&2
+    exit 1
+  fi
+fi
+
+echo "setup: installing ${missing[*]}"
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+export DEBIAN_FRONTEND=noninteractive
+if ! "${sudo[@]}" apt-get update -qq </dev/null >"$log" 2>&1; then
+  cat "$log" >&2
+  echo "setup: apt-get update failed" >&2
+  exit 1
+fi
+if ! "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+      -o Dpkg::Use-Pty=0 "${missing[@]}" </dev/null >"$log" 2>&1; then
+  cat "$log" >&2
+  echo "setup: apt-get install failed" >&2
+  exit 1
+fi
+check_commands
+echo "setup: done"

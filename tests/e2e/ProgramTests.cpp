@@ -1,0 +1,204 @@
+// The built program, started as a user would start it, watched from outside.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+const wchar_t* const ProgramKey = L"Software\\Orvalis\\Dusklatch";
+
+std::wstring BuildDir() {
+    wchar_t path[MAX_PATH * 4];
+    DWORD n = GetModuleFileNameW(nullptr, path, static_cast<DWORD>(std::size(path)));
+    std::wstring self(path, n);
+    std::wstring dir = self.substr(0, self.find_last_of(L"\\/"));  // .../tests
+    return dir.substr(0, dir.find_last_of(L"\\/"));                // build tree
+}
+
+std::wstring ProgramPath() { return BuildDir() + L"\\app\\Dusklatch.exe"; }
+std::wstring HelperPath() { return BuildDir() + L"\\tests\\watch_helper.exe"; }
+
+// A process this test started; ended when the test is done with it.
+class Child {
+public:
+    Child(const std::wstring& exe, const std::wstring& args) {
+        std::wstring commandLine = L"\"" + exe + L"\" " + args;
+        STARTUPINFOW si{};
+        si.cb = sizeof(si);
+        started_ = CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                                  &si, &pi_) != 0;
+    }
+    ~Child() {
+        if (!started_) return;
+        if (WaitForSingleObject(pi_.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(pi_.hProcess, 1);
+        WaitForSingleObject(pi_.hProcess, 5000);
+        CloseHandle(pi_.hThread);
+        CloseHandle(pi_.hProcess);
+    }
+    bool Started() const { return started_; }
+    DWORD Id() const { return pi_.dwProcessId; }
+    bool WaitExit(DWORD ms, DWORD* code = nullptr) {
+        if (WaitForSingleObject(pi_.hProcess, ms) != WAIT_OBJECT_0) return false;
+        if (code) GetExitCodeProcess(pi_.hProcess, code);
+        return true;
+    }
+
+private:
+    PROCESS_INFORMATION pi_{};
+    bool started_ = false;
+};
+
+std::wstring WindowText(HWND hwnd) {
+    wchar_t text[512] = {};
+    GetWindowTextW(hwnd, text, static_cast<int>(std::size(text)));
+    return text;
+}
+
+// Top-level windows of a process that satisfy pred.
+std::vector<HWND> ProcessWindows(DWORD pid, const std::function<bool(HWND)>& pred) {
+    struct Search {
+        DWORD Pid;
+        const std::function<bool(HWND)>* Pred;
+        std::vector<HWND> Found;
+    } search{pid, &pred, {}};
+    EnumWindows(
+        [](HWND hwnd, LPARAM lp) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(lp);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(hwnd, &owner);
+            if (owner == s->Pid && (*s->Pred)(hwnd)) s->Found.push_back(hwnd);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.Found;
+}
+
+HWND WaitForWindow(DWORD pid, const std::function<bool(HWND)>& pred, int timeoutMs) {
+    for (int waited = 0; waited < timeoutMs; waited += 100) {
+        auto found = ProcessWindows(pid, pred);
+        if (!found.empty()) return found.front();
+        Sleep(100);
+    }
+    return nullptr;
+}
+
+// A visible window holding a child control with the given text (dialogs, boxes).
+std::function<bool(HWND)> ShowsChildText(const std::wstring& text) {
+    return [text](HWND hwnd) {
+        if (!IsWindowVisible(hwnd)) return false;
+        struct Find {
+            const std::wstring* Text;
+            bool Found;
+        } find{&text, false};
+        EnumChildWindows(
+            hwnd,
+            [](HWND child, LPARAM lp) -> BOOL {
+                auto* f = reinterpret_cast<Find*>(lp);
+                if (WindowText(child) == *f->Text) f->Found = true;
+                return !f->Found;
+            },
+            reinterpret_cast<LPARAM>(&find));
+        return find.Found;
+    };
+}
+
+// The main window: shown, and holding the run button.
+bool IsVisibleMainWindow(HWND hwnd) {
+    return WindowText(hwnd) == L"Dusklatch" && ShowsChildText(L"実行")(hwnd);
+}
+
+class ProgramKeyFixture : public ::testing::Test {
+protected:
+    void SetUp() override { RegDeleteTreeW(HKEY_CURRENT_USER, ProgramKey); }
+    void TearDown() override { RegDeleteTreeW(HKEY_CURRENT_USER, ProgramKey); }
+
+    // Slot 1 counts down one second, then acts in the given mode; the timing values
+    // are the smallest the watch start accepts, so the test does not wait long.
+    void PresetQuickCountdown(int mode) {
+        HKEY key = nullptr;
+        ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Orvalis\\Dusklatch\\SETTING", 0,
+                                                 nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr));
+        auto dword = [key](const wchar_t* name, DWORD v) {
+            RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&v), sizeof(v));
+        };
+        auto text = [key](const wchar_t* name, const wchar_t* v) {
+            RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(v),
+                           static_cast<DWORD>((wcslen(v) + 1) * sizeof(wchar_t)));
+        };
+        dword(L"MODE", static_cast<DWORD>(mode));
+        text(L"TIME_CHECK", L"1");
+        dword(L"TIME_HOUR", 0);
+        dword(L"TIME_MINUTE", 0);
+        dword(L"TIME_SECOND", 1);
+        text(L"PROCESS_SUSPEND_CHECK", L"0");
+        dword(L"INTERVAL_TIME", 1);
+        dword(L"CHECK_TIME", 200);
+        dword(L"POSTPONEMEN_TIME", 10);
+        RegCloseKey(key);
+    }
+};
+
+using SingleInstance = ProgramKeyFixture;
+
+TEST_F(SingleInstance, SecondStartEndsSilentlyAndALaterStartRuns) {
+    {
+        Child first(ProgramPath(), L"");
+        ASSERT_TRUE(first.Started());
+        HWND window = WaitForWindow(first.Id(), IsVisibleMainWindow, 30000);
+        ASSERT_NE(nullptr, window);
+
+        Child second(ProgramPath(), L"-shutdown notepad.exe");
+        ASSERT_TRUE(second.Started());
+        DWORD code = 99;
+        ASSERT_TRUE(second.WaitExit(15000, &code));
+        EXPECT_EQ(0u, code);
+        // The running instance is left as it was: still shown, no watch started.
+        EXPECT_TRUE(IsWindowVisible(window));
+        EXPECT_EQ(1u, ProcessWindows(first.Id(), IsVisibleMainWindow).size());
+    }
+    Child again(ProgramPath(), L"");
+    ASSERT_TRUE(again.Started());
+    EXPECT_NE(nullptr, WaitForWindow(again.Id(), IsVisibleMainWindow, 30000));
+}
+
+using Watch = ProgramKeyFixture;
+
+TEST_F(Watch, SimulationCountsDownThenReports) {
+    PresetQuickCountdown(5);
+    // A process name on the command line starts the watch by itself; the program's
+    // own name is surely running.
+    Child program(ProgramPath(), L"Dusklatch.exe");
+    ASSERT_TRUE(program.Started());
+
+    HWND countdown = WaitForWindow(program.Id(), ShowsChildText(L"処理を中止する"), 30000);
+    ASSERT_NE(nullptr, countdown) << "the countdown dialog did not appear";
+    EXPECT_EQ(nullptr, WaitForWindow(program.Id(), IsVisibleMainWindow, 100)) << "the main window stays hidden";
+
+    HWND notice = WaitForWindow(program.Id(),
+                                ShowsChildText(L"シャットダウン条件を満たしました。\n監視モードを終了します。"), 20000);
+    ASSERT_NE(nullptr, notice) << "the simulation notice did not appear";
+    EXPECT_EQ(L"Dusklatch", WindowText(notice));
+    EXPECT_FALSE(IsWindowVisible(countdown));
+}
+
+TEST_F(Watch, EndProcessesModeEndsTheWatchedProgram) {
+    PresetQuickCountdown(4);
+    Child target(HelperPath(), L"1 120");
+    ASSERT_TRUE(target.Started());
+    ASSERT_NE(nullptr, WaitForWindow(target.Id(), [](HWND h) { return IsWindowVisible(h) != 0; }, 20000));
+
+    Child program(ProgramPath(), L"watch_helper.exe");
+    ASSERT_TRUE(program.Started());
+    ASSERT_NE(nullptr, WaitForWindow(program.Id(), ShowsChildText(L"処理を中止する"), 30000));
+
+    DWORD code = 0;
+    EXPECT_TRUE(target.WaitExit(30000, &code)) << "the watched program was not ended";
+}
+
+}  // namespace

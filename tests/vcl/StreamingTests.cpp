@@ -1,0 +1,450 @@
+#include "Classes.h"
+#include "SysUtils.h"
+#include "TestPrint.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+enum TShape { shNone, shCircle, shSquare };
+const TIdentMap ShapeIdents{{{L"shNone", shNone}, {L"shCircle", shCircle}, {L"shSquare", shSquare}}};
+enum TStyleBit { fsBold, fsItalic, fsUnderline };
+const TIdentMap StyleIdents{{{L"fsBold", fsBold}, {L"fsItalic", fsItalic}, {L"fsUnderline", fsUnderline}}};
+constexpr int clRed = 0x0000FF, clBtnFace = static_cast<int>(0xFF00000F);
+const TIdentMap ColorIdents{{{L"clRed", clRed}, {L"clBtnFace", clBtnFace}}};
+
+std::vector<UnicodeString> loadedOrder;
+
+class TTestFont : public TPersistent {
+    VCL_CLASS(TTestFont, TPersistent)
+public:
+    UnicodeString Name() const { return name_; }
+    void SetName(const UnicodeString& v) { name_ = v; }
+    int Size() const { return size_; }
+    void SetSize(int v) { size_ = v; }
+    uint32_t Style() const { return style_; }
+    void SetStyle(uint32_t v) { style_ = v; }
+
+private:
+    UnicodeString name_ = L"Tahoma";
+    int size_ = 8;
+    uint32_t style_ = 0;
+};
+const TClassInfo& TTestFont::StaticClassInfo() {
+    static const TClassInfo info = TClassInfo::Make<TTestFont, TPersistent>(L"TTestFont", {
+        StrProp(L"Name", &TTestFont::Name, &TTestFont::SetName, UnicodeString(L"Tahoma")),
+        IntProp(L"Size", &TTestFont::Size, &TTestFont::SetSize, 8),
+        SetProp(L"Style", &TTestFont::Style, &TTestFont::SetStyle, StyleIdents, 0u),
+    });
+    return info;
+}
+
+class TTestColumn : public TCollectionItem {
+    VCL_CLASS(TTestColumn, TCollectionItem)
+public:
+    using TCollectionItem::TCollectionItem;
+    UnicodeString Caption() const { return caption_; }
+    void SetCaption(const UnicodeString& v) { caption_ = v; }
+    int Width() const { return width_; }
+    void SetWidth(int v) { width_ = v; }
+
+private:
+    UnicodeString caption_;
+    int width_ = 50;
+};
+const TClassInfo& TTestColumn::StaticClassInfo() {
+    static const TClassInfo info = TClassInfo::Make<TTestColumn, TCollectionItem>(L"TTestColumn", {
+        StrProp(L"Caption", &TTestColumn::Caption, &TTestColumn::SetCaption, std::nullopt),
+        IntProp(L"Width", &TTestColumn::Width, &TTestColumn::SetWidth, 50),
+    });
+    return info;
+}
+
+using TKeyEvent = std::function<void(TObject* Sender, wchar_t& Key)>;
+
+class TWidget : public TComponent {
+    VCL_CLASS(TWidget, TComponent)
+public:
+    explicit TWidget(TComponent* owner)
+        : TComponent(owner), columns_([](TCollection* c) { return std::make_unique<TTestColumn>(c); }) {}
+
+    int Count() const { return count_; }
+    void SetCount(int v) { count_ = v; }
+    int Color() const { return color_; }
+    void SetColor(int v) { color_ = v; }
+    bool Active() const { return active_; }
+    void SetActive(bool v) {
+        sawLoading_ = HasState(csLoading) && HasState(csReading);
+        active_ = v;
+    }
+    TShape Shape() const { return shape_; }
+    void SetShape(TShape v) { shape_ = v; }
+    uint32_t Style() const { return style_; }
+    void SetStyle(uint32_t v) { style_ = v; }
+    UnicodeString Caption() const { return caption_; }
+    void SetCaption(const UnicodeString& v) { caption_ = v; }
+    double Ratio() const { return ratio_; }
+    void SetRatio(double v) { ratio_ = v; }
+    UnicodeString Hint() const { return hint_; }
+    void SetHint(const UnicodeString& v) { hint_ = v; }
+    TStringList* Lines() const { return &lines_; }
+    TTestFont* Font() const { return &font_; }
+    TCollection* Columns() const { return &columns_; }
+    TWidget* Buddy() const { return buddy_; }
+    void SetBuddy(TWidget* v) { buddy_ = v; }
+
+    TNotifyEvent OnClick;
+    TKeyEvent OnKey;
+
+    void SetParentComponent(TComponent* parent) override { parent_ = parent; }
+    TComponent* GetParentComponent() const override { return parent_ == Owner() ? nullptr : parent_; }
+    void Loaded() override {
+        inherited::Loaded();
+        loadedOrder.push_back(Name());
+    }
+
+    bool sawLoading_ = false;
+
+private:
+    int count_ = 0;
+    int color_ = clBtnFace;
+    bool active_ = true;
+    TShape shape_ = shNone;
+    uint32_t style_ = 0;
+    UnicodeString caption_;
+    double ratio_ = 1.0;
+    UnicodeString hint_;
+    mutable TStringList lines_;
+    mutable TTestFont font_;
+    mutable TCollection columns_;
+    TWidget* buddy_ = nullptr;
+    TComponent* parent_ = nullptr;
+};
+const TClassInfo& TWidget::StaticClassInfo() {
+    static const TClassInfo info = [] {
+        TPropInfo hint = StrProp(L"Hint", &TWidget::Hint, &TWidget::SetHint, UnicodeString());
+        hint.IsStored = [](const TObject* o) { return static_cast<const TWidget*>(o)->Hint() != L"skip"; };
+        return TClassInfo::Make<TWidget, TComponent>(L"TWidget", {
+            IntProp(L"Count", &TWidget::Count, &TWidget::SetCount, 0),
+            IntProp(L"Color", &TWidget::Color, &TWidget::SetColor, clBtnFace, &ColorIdents),
+            BoolProp(L"Active", &TWidget::Active, &TWidget::SetActive, true),
+            EnumProp(L"Shape", &TWidget::Shape, &TWidget::SetShape, ShapeIdents, std::optional<TShape>(shNone)),
+            SetProp(L"Style", &TWidget::Style, &TWidget::SetStyle, StyleIdents, 0u),
+            StrProp(L"Caption", &TWidget::Caption, &TWidget::SetCaption, std::nullopt),
+            FloatProp(L"Ratio", &TWidget::Ratio, &TWidget::SetRatio, 1.0),
+            hint,
+            ObjectProp(L"Lines", &TWidget::Lines),
+            ObjectProp(L"Font", &TWidget::Font),
+            ObjectProp(L"Columns", &TWidget::Columns, TTypeKind::Collection),
+            ComponentProp(L"Buddy", &TWidget::Buddy, &TWidget::SetBuddy),
+            EventProp(L"OnClick", &TWidget::OnClick),
+            EventProp(L"OnKey", &TWidget::OnKey),
+        });
+    }();
+    return info;
+}
+
+// The root: names its fields and handlers for the reader.
+class TTestForm : public TWidget {
+    VCL_CLASS(TTestForm, TWidget)
+public:
+    using TWidget::TWidget;
+    void DefineBindings(TStreamBindings& b) override {
+        b.Field(L"Box1", Box1);
+        b.Field(L"Box2", Box2);
+        b.Method(L"Box1Click", this, &TTestForm::Box1Click);
+        b.Method(L"BoxKey", this, &TTestForm::BoxKey);
+    }
+    void Box1Click(TObject* Sender) { clickedBy = Sender; }
+    void BoxKey(TObject*, wchar_t& Key) { Key = L'!'; }
+
+    TWidget* Box1 = nullptr;
+    TWidget* Box2 = nullptr;
+    TObject* clickedBy = nullptr;
+};
+const TClassInfo& TTestForm::StaticClassInfo() {
+    static const TClassInfo info = TClassInfo::Make<TTestForm, TWidget>(L"TTestForm", {});
+    return info;
+}
+
+class StreamingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RegisterClasses({&TWidget::StaticClassInfo(), &TTestForm::StaticClassInfo(), &TStringList::StaticClassInfo()});
+        loadedOrder.clear();
+    }
+};
+
+const char* const kForm = R"(object Form: TTestForm
+  Caption = 'Main ''form'''
+  Ratio = 0.25
+  object Box1: TWidget
+    Count = -12
+    Color = clRed
+    Active = False
+    Shape = shCircle
+    Style = [fsBold, fsUnderline]
+    Caption = 'ab' + #13#10 +
+      'c'#$263A'd'
+    Lines.Strings = (
+      '設定(1)'
+      'two' + 'x'
+      '')
+    Font.Name = 'ＭＳ Ｐゴシック'
+    Font.Size = 12
+    Font.Style = []
+    Columns = <
+      item
+        Caption = 'イメージ名'
+        Width = 250
+      end
+      item
+        Caption = 'b'
+      end>
+    Buddy = Box2
+    OnClick = Box1Click
+    OnKey = BoxKey
+    object Box2: TWidget
+      Caption = ''
+      Color = $00FF00
+      Hint = 'skip'
+      Buddy = Box1
+    end
+  end
+  inherited Box3: TWidget
+    Caption = 'three'
+    Buddy = Form
+  end
+end
+)";
+
+TEST_F(StreamingTest, ReadsValuesAndBindings) {
+    TTestForm form(nullptr);
+    ReadComponentText(&form, kForm);
+    EXPECT_EQ(form.Name(), L"Form");
+    EXPECT_EQ(form.Caption(), L"Main 'form'");
+    EXPECT_DOUBLE_EQ(form.Ratio(), 0.25);
+    ASSERT_NE(form.Box1, nullptr);
+    ASSERT_NE(form.Box2, nullptr);
+    TWidget* box1 = form.Box1;
+    TWidget* box2 = form.Box2;
+    EXPECT_EQ(box1->Owner(), &form);
+    EXPECT_EQ(box2->Owner(), &form);
+    EXPECT_EQ(box2->GetParentComponent(), box1);
+    EXPECT_EQ(box1->GetParentComponent(), nullptr);
+    EXPECT_EQ(box1->Count(), -12);
+    EXPECT_EQ(box1->Color(), clRed);
+    EXPECT_FALSE(box1->Active());
+    EXPECT_TRUE(box1->sawLoading_);
+    EXPECT_EQ(box1->Shape(), shCircle);
+    EXPECT_EQ(box1->Style(), (1u << fsBold) | (1u << fsUnderline));
+    EXPECT_EQ(box1->Caption(), L"ab\r\nc\x263A" L"d");
+    EXPECT_EQ(box1->Lines()->ToVector(), (std::vector<UnicodeString>{L"設定(1)", L"twox", L""}));
+    EXPECT_EQ(box1->Font()->Name(), L"ＭＳ Ｐゴシック");
+    EXPECT_EQ(box1->Font()->Size(), 12);
+    ASSERT_EQ(box1->Columns()->Count(), 2);
+    EXPECT_EQ(static_cast<TTestColumn*>(box1->Columns()->Items(0))->Caption(), L"イメージ名");
+    EXPECT_EQ(static_cast<TTestColumn*>(box1->Columns()->Items(0))->Width(), 250);
+    EXPECT_EQ(static_cast<TTestColumn*>(box1->Columns()->Items(1))->Width(), 50);
+    EXPECT_EQ(box1->Buddy(), box2);  // a reference forward in the file
+    EXPECT_EQ(box2->Buddy(), box1);
+    EXPECT_EQ(box2->Color(), 0x00FF00);
+    TWidget* box3 = static_cast<TWidget*>(form.FindComponent(L"Box3"));
+    ASSERT_NE(box3, nullptr);
+    EXPECT_EQ(box3->Buddy(), &form);
+
+    ASSERT_TRUE(box1->OnClick);
+    box1->OnClick(box1);
+    EXPECT_EQ(form.clickedBy, box1);
+    wchar_t key = L'a';
+    ASSERT_TRUE(box1->OnKey);
+    box1->OnKey(box1, key);
+    EXPECT_EQ(key, L'!');
+    EXPECT_EQ(box1->HandlerName(L"OnClick"), L"Box1Click");
+
+    for (TComponent* c : {static_cast<TComponent*>(&form), static_cast<TComponent*>(box1)}) {
+        EXPECT_FALSE(c->HasState(csLoading));
+        EXPECT_FALSE(c->HasState(csReading));
+    }
+    EXPECT_EQ(loadedOrder, (std::vector<UnicodeString>{L"Box1", L"Box2", L"Box3", L"Form"}));
+}
+
+const char* const kWritten = R"(object Form: TTestForm
+  Caption = 'Main ''form'''
+  Ratio = 0.25
+  object Box1: TWidget
+    Count = -12
+    Color = clRed
+    Active = False
+    Shape = shCircle
+    Style = [fsBold, fsUnderline]
+    Caption = 'ab'#13#10'c☺d'
+    Lines.Strings = (
+      '設定(1)'
+      'twox'
+      '')
+    Font.Name = 'ＭＳ Ｐゴシック'
+    Font.Size = 12
+    Columns = <
+      item
+        Caption = 'イメージ名'
+        Width = 250
+      end
+      item
+        Caption = 'b'
+      end>
+    Buddy = Box2
+    OnClick = Box1Click
+    OnKey = BoxKey
+    object Box2: TWidget
+      Color = 65280
+      Caption = ''
+      Buddy = Box1
+    end
+  end
+  object Box3: TWidget
+    Caption = 'three'
+    Buddy = Form
+  end
+end
+)";
+
+TEST_F(StreamingTest, WritesWhatItReadsAndReadsWhatItWrites) {
+    TTestForm form(nullptr);
+    ReadComponentText(&form, kForm);
+    const std::string written = WriteComponentText(&form);
+    EXPECT_EQ(written, kWritten);
+
+    TTestForm again(nullptr);
+    ReadComponentText(&again, written);
+    EXPECT_EQ(WriteComponentText(&again), written);
+    EXPECT_EQ(again.Box1->Caption(), form.Box1->Caption());
+}
+
+TEST_F(StreamingTest, WriterKeepsTextExactAndSkipsDefaults) {
+    TTestForm form(nullptr);
+    form.SetName(L"F");
+    auto* w = new TWidget(&form);
+    w->SetName(L"W");
+    // A quote, a control character, a lone surrogate and a pair.
+    w->SetCaption(UnicodeString(L"it's\t\xD800x\xD83D\xDE00", 9));
+    w->SetRatio(1e-7);
+    w->SetActive(true);  // the default: not written
+    w->SetHint(L"shown");
+    const std::string text = WriteComponentText(&form);
+    const std::string expected = "object F: TTestForm\n"
+                                 "  Caption = ''\n"  // no default: always stored
+                                 "  object W: TWidget\n"
+                                 "    Caption = 'it''s'#9#55296'x\xF0\x9F\x98\x80'\n"
+                                 "    Ratio = 1e-07\n"
+                                 "    Hint = 'shown'\n"
+                                 "  end\n"
+                                 "end\n";
+    EXPECT_EQ(text, expected);
+
+    TTestForm back(nullptr);
+    ReadComponentText(&back, text);
+    auto* r = static_cast<TWidget*>(back.FindComponent(L"W"));
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->Caption(), w->Caption());
+    EXPECT_DOUBLE_EQ(r->Ratio(), 1e-7);
+    EXPECT_EQ(WriteComponentText(&back), text);
+}
+
+struct BadForm {
+    const char* text;
+    int line;
+    const wchar_t* words;
+};
+
+class StreamingErrorTest : public StreamingTest, public ::testing::WithParamInterface<BadForm> {};
+
+TEST_P(StreamingErrorTest, RaisesReadErrorWithLine) {
+    const BadForm& bad = GetParam();
+    TTestForm form(nullptr);
+    try {
+        ReadComponentText(&form, bad.text);
+        ADD_FAILURE() << "no error for:\n" << bad.text;
+    } catch (const EReadError& e) {
+        const UnicodeString expected = L"line " + IntToStr(bad.line) + L": ";
+        EXPECT_EQ(e.Message().SubString(1, expected.Length()), expected) << e.Message().ToUtf8();
+        EXPECT_GT(e.Message().Pos(bad.words), 0) << e.Message().ToUtf8();
+    }
+    EXPECT_FALSE(form.HasState(csLoading));
+    EXPECT_FALSE(form.HasState(csReading));
+    EXPECT_TRUE(loadedOrder.empty()) << "Loaded ran after an error";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StreamingErrorTest,
+    ::testing::Values(
+        BadForm{"object F: TTestForm\n  object X: TNoSuch\n  end\nend\n", 2, L"TNoSuch"},
+        BadForm{"object F: TTestForm\n  object X: TStringList\n  end\nend\n", 2, L"cannot be created"},
+        BadForm{"object F: TOtherForm\nend\n", 1, L"TOtherForm"},
+        BadForm{"object F: TTestForm\n  Count = 1\n  Nope = 2\nend\n", 3, L"Nope"},
+        BadForm{"object F: TTestForm\n  Font.Nope = 2\nend\n", 2, L"Font.Nope"},
+        BadForm{"object F: TTestForm\n\n  OnClick = Missing\nend\n", 3, L"Method 'Missing' not found"},
+        BadForm{"object F: TTestForm\n  OnClick = BoxKey\nend\n", 2, L"OnClick"},
+        BadForm{"object F: TTestForm\n  Count = @\nend\n", 2, L"Invalid character '@'"},
+        BadForm{"object F: TTestForm\n  Caption = 'abc\nend\n", 2, L"Unterminated string"},
+        BadForm{"object F: TTestForm\n  Caption = 'abc' +\n  Count = 1\nend\n", 3, L"String expected"},
+        BadForm{"object F: TTestForm\n  object B: TWidget\n    Count = 1\n  end\n", 5, L"'end' expected"},
+        BadForm{"object F: TTestForm\nend\nend\n", 3, L"End of file expected"},
+        BadForm{"object F: TTestForm\n  Count = 'x'\nend\n", 2, L"Count"},
+        BadForm{"object F: TTestForm\n  Active = 1\nend\n", 2, L"Active"},
+        BadForm{"object F: TTestForm\n  Shape = shHexagon\nend\n", 2, L"Shape"},
+        BadForm{"object F: TTestForm\n  Style = [fsBold, fsNone]\nend\n", 2, L"fsNone"},
+        BadForm{"object F: TTestForm\n  Style = [fsBold\nend\n", 3, L"']' expected"},
+        BadForm{"object F: TTestForm\n  Count = 99999999999999999999\nend\n", 2, L"out of range"},
+        BadForm{"object F: TTestForm\n  Ratio = 1e999\nend\n", 2, L"Invalid number"},
+        BadForm{"object F: TTestForm\n  Count = $\nend\n", 2, L"Hexadecimal"},
+        BadForm{"object F: TTestForm\n  Caption = #99999999\nend\n", 2, L"too large"},
+        BadForm{"object F: TTestForm\n  Caption = {00FF}\nend\n", 2, L"Binary"},
+        BadForm{"object F: TTestForm\n  Caption = {00\n\n", 2, L"Unterminated binary"},
+        BadForm{"object F: TTestForm\n  Caption = {00\n\nend\n", 4, L"Invalid character in binary"},
+        BadForm{"object F: TTestForm\n  Font = 1\nend\n", 2, L"Font"},
+        BadForm{"object F: TTestForm\n  Count 1\nend\n", 2, L"'=' expected"},
+        BadForm{"object F: TTestForm\n  Lines.Strings = ('a' 1)\nend\n", 2, L"String or ')'"},
+        BadForm{"object F: TTestForm\n  Columns = < item Width = 1 >\nend\n", 2, L"'>'"},
+        BadForm{"object F: TTestForm\n  Columns = < thing end >\nend\n", 2, L"'item'"},
+        BadForm{"object F: TTestForm\n  Buddy = Nobody\nend\n", 2, L"Nobody"},
+        BadForm{"object F: TTestForm\n  Columns = <item Caption = 'a' end>\n  Columns = <>\nend\n", 3, L"twice"},
+        BadForm{"object F: TTestForm\n  object B: TWidget\n  end\n  object b: TWidget\n  end\nend\n", 4,
+                L"already exists"},
+        BadForm{"object F: TTestForm\n  object 1B: TWidget\n  end\nend\n", 2, L"Invalid number"},
+        BadForm{"object F: TTestForm\n  object : TWidget\n  end\nend\n", 2, L"Component name expected"},
+        BadForm{"", 1, L"'object' expected"},
+        BadForm{"object F: TTestForm\n  Caption = '\xE7\xB5\x82\nend\n", 2, L"Unterminated"}));
+
+TEST_F(StreamingTest, EveryTruncationFailsCleanly) {
+    const std::string text = kForm;
+    for (size_t n = 0; n < text.size(); ++n) {
+        TTestForm form(nullptr);
+        try {
+            ReadComponentText(&form, text.substr(0, n));
+        } catch (const EReadError&) {
+        }
+        EXPECT_FALSE(form.HasState(csReading)) << n;
+    }
+}
+
+TEST_F(StreamingTest, DeepNestingIsRefused) {
+    std::string text = "object F: TTestForm\n";
+    for (int i = 0; i < 5000; ++i) text += "object B" + std::to_string(i) + ": TWidget\n";
+    TTestForm form(nullptr);
+    EXPECT_THROW(ReadComponentText(&form, text), EReadError);
+}
+
+TEST_F(StreamingTest, UnnamedComponentsAndEmptyCollections) {
+    TTestForm form(nullptr);
+    ReadComponentText(&form, "object F: TTestForm\n  Columns = <>\n  Lines.Strings = ()\n  object TWidget\n  end\nend\n");
+    ASSERT_EQ(form.ComponentCount(), 1);
+    EXPECT_EQ(form.Components(0)->Name(), L"");
+    EXPECT_EQ(WriteComponentText(&form),
+              "object F: TTestForm\n  Caption = ''\n  object TWidget\n    Caption = ''\n  end\nend\n");
+}
+
+}  // namespace

@@ -1,0 +1,256 @@
+#include "UiKit.h"
+
+#include <cstdio>
+#include <fstream>
+
+using namespace uikit;
+
+namespace {
+
+HICON MakeIcon(int size, COLORREF colour) {
+    HDC screen = GetDC(nullptr);
+    HBITMAP color = CreateCompatibleBitmap(screen, size, size);
+    HBITMAP mask = CreateBitmap(size, size, 1, 1, nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HGDIOBJ old = SelectObject(dc, color);
+    HBRUSH brush = CreateSolidBrush(colour);
+    RECT r{0, 0, size, size};
+    FillRect(dc, &r, brush);
+    SelectObject(dc, mask);
+    PatBlt(dc, 0, 0, size, size, BLACKNESS);  // all opaque
+    SelectObject(dc, old);
+    DeleteObject(brush);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+    ICONINFO ii{TRUE, 0, 0, mask, color};
+    HICON icon = CreateIconIndirect(&ii);
+    DeleteObject(color);
+    DeleteObject(mask);
+    return icon;
+}
+
+std::wstring TempFile(const wchar_t* name) {
+    wchar_t dir[MAX_PATH];
+    GetTempPathW(MAX_PATH, dir);
+    return std::wstring(dir) + name;
+}
+
+void WriteBytes(const std::wstring& path, const std::string& bytes) {
+    HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(f, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(f);
+}
+
+}  // namespace
+
+TEST(ImageList, IconsOfAnySizeAreAddedAtTheListSize) {
+    TImageList list(nullptr);
+    EXPECT_EQ(list.Count(), 0);
+    int changes = 0;
+    list.OnChange = [&](TObject*) { ++changes; };
+    for (int size : {16, 32, 48}) {
+        TIcon icon;
+        icon.SetHandle(MakeIcon(size, RGB(0, 0, 255)));
+        const int index = list.AddIcon(&icon);
+        EXPECT_EQ(index, list.Count() - 1);
+    }
+    EXPECT_EQ(list.Count(), 3);
+    EXPECT_EQ(changes, 3);
+    int w = 0, h = 0;
+    ImageList_GetIconSize(list.Handle(), &w, &h);
+    EXPECT_EQ(w, 16);
+    EXPECT_EQ(h, 16);
+
+    TBitmap canvasBmp;
+    canvasBmp.SetSize(20, 20);
+    list.Draw(canvasBmp.Canvas(), 2, 2, 1);
+    EXPECT_EQ(canvasBmp.Canvas()->Pixel(10, 10), static_cast<TColor>(RGB(0, 0, 255)));
+
+    TIcon empty;
+    EXPECT_EQ(list.AddIcon(&empty), -1);
+    list.Clear();
+    EXPECT_EQ(list.Count(), 0);
+}
+
+TEST(ImageList, BitmapsGoInEvenWhileTheirCanvasIsInUse) {
+    TImageList list(nullptr);
+    TBitmap bmp;
+    bmp.SetSize(16, 16);
+    bmp.Canvas()->Brush()->SetColor(clLime);
+    bmp.Canvas()->FillRect(Rect(0, 0, 16, 16));  // selected into its memory DC now
+    EXPECT_EQ(list.Add(&bmp, nullptr), 0);
+    EXPECT_EQ(list.Count(), 1);
+    EXPECT_EQ(bmp.Canvas()->Pixel(3, 3), clLime);  // and still usable afterwards
+}
+
+TEST(ImageList, MissingResourceImagesAreReported) {
+    TImageList list(nullptr);
+    EXPECT_THROW(list.SetResourceImages(L"ICON:NO_SUCH_ICON"), EResNotFound);
+    EXPECT_THROW(list.SetResourceImages(L"FOO:BAR"), EResNotFound);
+}
+
+TEST(Font, HeightAndSizeAreTwoViewsOfOneValue) {
+    TFont font;
+    EXPECT_EQ(font.Height(), -12);
+    EXPECT_EQ(font.Size(), 9);
+    font.SetSize(12);
+    EXPECT_EQ(font.Height(), -16);
+    font.SetPixelsPerInch(144);
+    font.SetSize(12);
+    EXPECT_EQ(font.Height(), -24);
+}
+
+TEST(Font, HandleFollowsEveryChange) {
+    TFont font;
+    int changes = 0;
+    font.OnChange = [&](TObject*) { ++changes; };
+    font.SetName(L"Arial");
+    font.SetHeight(-20);
+    font.SetStyle((1u << fsBold) | (1u << fsUnderline));
+    font.SetCharset(SHIFTJIS_CHARSET);
+    font.SetHeight(-20);  // no change, no event
+    EXPECT_EQ(changes, 4);
+    LOGFONTW lf{};
+    ASSERT_EQ(GetObjectW(font.Handle(), sizeof(lf), &lf), static_cast<int>(sizeof(lf)));
+    EXPECT_EQ(lf.lfHeight, -20);
+    EXPECT_EQ(lf.lfWeight, FW_BOLD);
+    EXPECT_TRUE(lf.lfUnderline);
+    EXPECT_EQ(lf.lfCharSet, SHIFTJIS_CHARSET);
+    EXPECT_STREQ(lf.lfFaceName, L"Arial");
+
+    TFont copy;
+    copy.Assign(font);
+    EXPECT_EQ(copy.Name(), L"Arial");
+    EXPECT_EQ(copy.Style(), font.Style());
+    EXPECT_NE(copy.Handle(), font.Handle());
+}
+
+TEST(Canvas, DrawsWithItsCurrentToolsAndChangesThemSafely) {
+    TBitmap bmp;
+    bmp.SetSize(40, 20);
+    TCanvas* c = bmp.Canvas();
+    c->Brush()->SetColor(clWhite);
+    c->FillRect(Rect(0, 0, 40, 20));
+    c->Pen()->SetColor(clRed);
+    c->MoveTo(0, 5);
+    c->LineTo(40, 5);
+    c->Pen()->SetColor(clBlue);  // the selected pen goes while the canvas is bound
+    c->MoveTo(0, 10);
+    c->LineTo(40, 10);
+    EXPECT_EQ(c->Pixel(20, 5), clRed);
+    EXPECT_EQ(c->Pixel(20, 10), clBlue);
+    EXPECT_EQ(c->Pixel(20, 15), clWhite);
+    EXPECT_EQ(c->PenPos(), (TPoint{40, 10}));
+}
+
+TEST(Canvas, MeasuresTextWithoutADeviceContext) {
+    TCanvas canvas;
+    canvas.Font()->SetHeight(-16);
+    EXPECT_GT(canvas.TextWidth(L"WWWW"), canvas.TextWidth(L"W"));
+    EXPECT_GE(canvas.TextHeight(L"W"), 14);
+    canvas.Rectangle(0, 0, 5, 5);  // nothing to draw on: no effect, no crash
+}
+
+TEST(Canvas, Frame3DDrawsTheEdgesAndNarrowsTheRectangle) {
+    TBitmap bmp;
+    bmp.SetSize(10, 10);
+    TCanvas* c = bmp.Canvas();
+    c->Brush()->SetColor(clWhite);
+    c->FillRect(Rect(0, 0, 10, 10));
+    TRect r = Rect(0, 0, 10, 10);
+    Frame3D(c, r, clRed, clBlue, 2);
+    EXPECT_EQ(r, Rect(2, 2, 8, 8));
+    EXPECT_EQ(c->Pixel(0, 0), clRed);
+    EXPECT_EQ(c->Pixel(0, 8), clRed);   // left edge
+    EXPECT_EQ(c->Pixel(8, 0), clRed);   // top edge
+    EXPECT_EQ(c->Pixel(9, 9), clBlue);  // bottom-right corner
+    EXPECT_EQ(c->Pixel(9, 1), clBlue);  // right edge
+    EXPECT_EQ(c->Pixel(1, 9), clBlue);  // bottom edge
+    EXPECT_EQ(c->Pixel(1, 1), clRed);   // second ring
+    EXPECT_EQ(c->Pixel(8, 8), clBlue);
+    EXPECT_EQ(c->Pixel(4, 4), clWhite);
+    EXPECT_EQ(c->Pen()->Color(), clBlack);  // the pen is given back
+}
+
+TEST(Bitmap, ScanLinesAndTransparentDrawing) {
+    TBitmap src;
+    src.SetSize(4, 4);
+    for (int y = 0; y < 4; ++y) {
+        auto* row = static_cast<uint32_t*>(src.ScanLine(y));
+        for (int x = 0; x < 4; ++x) row[x] = (x == 1 && y == 1) ? 0x0000FF00u : 0x00FF00FFu;  // BGRA
+    }
+    EXPECT_THROW(src.ScanLine(4), ERangeError);
+    src.SetTransparent(true);  // bottom-left pixel (magenta) is see-through
+    TBitmap dst;
+    dst.SetSize(4, 4);
+    dst.Canvas()->Brush()->SetColor(clWhite);
+    dst.Canvas()->FillRect(Rect(0, 0, 4, 4));
+    dst.Canvas()->Draw(0, 0, &src);
+    EXPECT_EQ(dst.Canvas()->Pixel(1, 1), clLime);
+    EXPECT_EQ(dst.Canvas()->Pixel(2, 2), clWhite);
+}
+
+TEST(Picture, LoadsFilesByTheirExtension) {
+    // A 2 x 1 24-bit bitmap: red, green.
+    std::string bmp = std::string("BM") + std::string(4, '\0') + std::string(4, '\0') + std::string("\x36\0\0\0", 4);
+    const char info[] = "\x28\0\0\0\x02\0\0\0\x01\0\0\0\x01\0\x18\0\0\0\0\0\x08\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0";
+    bmp += std::string(info, 40);
+    bmp += std::string("\x00\x00\xFF\x00\xFF\x00\x00\x00", 8);
+    const std::wstring bmpPath = TempFile(L"vclui_test.bmp");
+    WriteBytes(bmpPath, bmp);
+    TPicture picture;
+    try {
+        picture.LoadFromFile(bmpPath.c_str());
+    } catch (const Exception& e) {
+        FAIL() << e.Message().ToUtf8();
+    }
+    ASSERT_NE(dynamic_cast<TBitmap*>(picture.Graphic()), nullptr);
+    EXPECT_EQ(picture.Width(), 2);
+    EXPECT_EQ(picture.Height(), 1);
+    EXPECT_EQ(picture.Bitmap()->Canvas()->Pixel(0, 0), clRed);
+
+    // A 1 x 1 blue PNG goes through GDI+.
+    const unsigned char png[] = {
+        0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44, 0x52, 0x00, 0x00,
+        0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x02, 0x00, 0x00, 0x00, 0x90, 0x77, 0x53, 0xDE, 0x00, 0x00, 0x00,
+        0x0C, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9C, 0x63, 0x60, 0x60, 0xF8, 0x0F, 0x00, 0x01, 0x03, 0x01, 0x00, 0x08,
+        0x89, 0xC2, 0xEC, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
+    const std::wstring pngPath = TempFile(L"vclui_test.png");
+    WriteBytes(pngPath, std::string(reinterpret_cast<const char*>(png), sizeof(png)));
+    try {
+        picture.LoadFromFile(pngPath.c_str());
+    } catch (const Exception& e) {
+        FAIL() << e.Message().ToUtf8();
+    }
+    EXPECT_EQ(picture.Width(), 1);
+    EXPECT_EQ(picture.Bitmap()->Canvas()->Pixel(0, 0), clBlue);
+
+    EXPECT_THROW(picture.LoadFromFile(TempFile(L"vclui_missing.png").c_str()), EOSError);
+    DeleteFileW(bmpPath.c_str());
+    DeleteFileW(pngPath.c_str());
+}
+
+TEST(Picture, ResourceNamesOfMissingResourcesAreReported) {
+    TPicture picture;
+    EXPECT_THROW(picture.SetResourceName(L"ICON:NO_SUCH_ICON"), EResNotFound);
+    EXPECT_THROW(picture.SetResourceName(L"BITMAP:NO_SUCH_BITMAP"), EResNotFound);
+    picture.SetResourceName(L"");
+    EXPECT_EQ(picture.Graphic(), nullptr);
+}
+
+TEST(Gdi, RepaintsAndFontChangesLeakNoObjects) {
+    const DWORD start = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+    if (start == 0) GTEST_SKIP() << "GDI object counts are not available here";
+    TBitmap bmp;
+    bmp.SetSize(50, 50);
+    for (int i = 0; i < 200; ++i) {
+        bmp.Canvas()->Font()->SetHeight(-10 - i % 7);
+        bmp.Canvas()->Pen()->SetColor(static_cast<TColor>(i));
+        bmp.Canvas()->Brush()->SetColor(static_cast<TColor>(i * 3));
+        bmp.Canvas()->TextOut(0, 0, L"x");
+        bmp.Canvas()->Rectangle(0, 0, 10, 10);
+    }
+    EXPECT_LE(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS), start + 8);
+}

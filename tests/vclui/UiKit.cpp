@@ -1,0 +1,181 @@
+#include "UiKit.h"
+
+namespace uikit {
+
+const TClassInfo& TTestLabel::StaticClassInfo() {
+    static const TClassInfo info = TClassInfo::Make<TTestLabel, TWinControl>(L"TTestLabel", {});
+    return info;
+}
+const TClassInfo& TTestButton::StaticClassInfo() {
+    static const TClassInfo info = TClassInfo::Make<TTestButton, TWinControl>(L"TTestButton", {});
+    return info;
+}
+const TClassInfo& TTestEdit::StaticClassInfo() {
+    static const TClassInfo info = TClassInfo::Make<TTestEdit, TWinControl>(L"TTestEdit", {});
+    return info;
+}
+const TClassInfo& TTestGroup::StaticClassInfo() {
+    static const TClassInfo info = TClassInfo::Make<TTestGroup, TWinControl>(L"TTestGroup", {});
+    return info;
+}
+const TClassInfo& TTestPanel::StaticClassInfo() {
+    static const TClassInfo info = TClassInfo::Make<TTestPanel, TCustomControl>(L"TTestPanel", {});
+    return info;
+}
+const TClassInfo& TTestShape::StaticClassInfo() {
+    static const TClassInfo info = TClassInfo::Make<TTestShape, TGraphicControl>(L"TTestShape", {});
+    return info;
+}
+
+void RegisterKitClasses() {
+    RegisterClasses({&TTestLabel::StaticClassInfo(), &TTestButton::StaticClassInfo(), &TTestEdit::StaticClassInfo(),
+                     &TTestGroup::StaticClassInfo(), &TTestPanel::StaticClassInfo(),
+                     &TTestShape::StaticClassInfo()});
+}
+
+void Pump() {
+    Application->ProcessMessages();
+}
+
+bool PumpUntil(const std::function<bool()>& pred, int timeoutMs) {
+    const DWORD start = GetTickCount();
+    for (;;) {
+        Application->ProcessMessages();
+        if (pred()) return true;
+        if (GetTickCount() - start > static_cast<DWORD>(timeoutMs)) return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+}
+
+ErrorBoxSpy::ErrorBoxSpy() : saved_(Application->ErrorBox) {
+    Application->ErrorBox = [this](const UnicodeString& text, const UnicodeString& caption) {
+        Shown.emplace_back(text.std(), caption.std());
+    };
+}
+
+ErrorBoxSpy::~ErrorBoxSpy() { Application->ErrorBox = saved_; }
+
+COLORREF PrintedPixel(HWND wnd, int x, int y) {
+    RECT rc;
+    GetClientRect(wnd, &rc);
+    HDC screen = GetDC(nullptr);
+    HDC mem = CreateCompatibleDC(screen);
+    HBITMAP bmp = CreateCompatibleBitmap(screen, std::max<LONG>(rc.right, 1), std::max<LONG>(rc.bottom, 1));
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ old = SelectObject(mem, bmp);
+    SendMessageW(wnd, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(mem), PRF_CLIENT | PRF_ERASEBKGND);
+    const COLORREF c = GetPixel(mem, x, y);
+    SelectObject(mem, old);
+    DeleteObject(bmp);
+    DeleteDC(mem);
+    return c;
+}
+
+}  // namespace uikit
+
+#include "TestForm.h"
+
+namespace uikit {
+
+const char* const kTestFormText = R"(object TestForm: TTestForm
+  Left = 120
+  Top = 90
+  Caption = 'Engine test'
+  ClientWidth = 300
+  ClientHeight = 200
+  BorderStyle = bsSingle
+  BorderIcons = [biSystemMenu]
+  Color = clBtnFace
+  Font.Charset = DEFAULT_CHARSET
+  Font.Color = clWindowText
+  Font.Height = -12
+  Font.Name = 'Tahoma'
+  Font.Style = []
+  KeyPreview = True
+  OldCreateOrder = False
+  PixelsPerInch = 96
+  TextHeight = 12
+  OnShow = FormShow
+  OnHide = FormHide
+  OnClose = FormClose
+  OnCloseQuery = FormCloseQuery
+  OnResize = FormResize
+  OnKeyPress = FormKeyPress
+  object Panel1: TTestPanel
+    Left = 8
+    Top = 8
+    Width = 150
+    Height = 100
+    Color = clWhite
+    TabOrder = 1
+    object Edit1: TTestEdit
+      Left = 4
+      Top = 4
+      Width = 100
+      Height = 21
+      TabOrder = 0
+    end
+  end
+  object OkBtn: TTestButton
+    Left = 200
+    Top = 160
+    Width = 75
+    Height = 25
+    Caption = 'OK'
+    TabOrder = 0
+    OnClick = OkBtnClick
+  end
+  object Label1: TTestLabel
+    Left = 170
+    Top = 10
+    Width = 100
+    Height = 16
+    Caption = 'Hello'
+    Color = clYellow
+    Font.Color = clRed
+  end
+  object Shape1: TTestShape
+    Left = 170
+    Top = 40
+    Width = 20
+    Height = 20
+    OnClick = ShapeClick
+  end
+  object Group1: TTestGroup
+    Left = 8
+    Top = 120
+    Width = 150
+    Height = 70
+    Caption = 'Group'
+    TabOrder = 2
+    object Shape2: TTestShape
+      Left = 100
+      Top = 20
+      Width = 30
+      Height = 30
+      OnClick = ShapeClick
+    end
+    object Label2: TTestLabel
+      Left = 8
+      Top = 20
+      Width = 80
+      Height = 16
+      Caption = 'Inner'
+      Color = clAqua
+    end
+  end
+end
+)";
+
+std::vector<HWND> ChildWindows(HWND parent) {
+    std::vector<HWND> list;
+    for (HWND h = GetWindow(parent, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT)) list.push_back(h);
+    return list;
+}
+
+}  // namespace uikit
+
+const TClassInfo& uikit::TTestForm::StaticClassInfo() {
+    static const TClassInfo info = TClassInfo::Make<TTestForm, TForm>(L"TTestForm", {});
+    return info;
+}

@@ -1,0 +1,134 @@
+// Small controls and helpers for the window-engine tests. The standard controls are
+// someone else's; these wrap system classes directly so the engine is tested alone.
+#pragma once
+
+#include "Forms.h"
+#include "SysUtils.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace uikit {
+
+// A STATIC text window; counts the colour requests reflected to it.
+class TTestLabel : public TWinControl {
+    VCL_CLASS(TTestLabel, TWinControl)
+public:
+    explicit TTestLabel(TComponent* owner) : TWinControl(owner) {}
+    int ColorRequests = 0;
+    void Dispatch(TMessage& m) override {
+        if (m.Msg == CN_CTLCOLORSTATIC) ++ColorRequests;
+        inherited::Dispatch(m);
+    }
+
+protected:
+    void CreateParams(TCreateParams& p) override {
+        inherited::CreateParams(p);
+        p.ClassName = L"STATIC";
+        p.OwnClass = false;
+        p.Style |= SS_LEFT | SS_NOTIFY;
+    }
+};
+
+// A push button: BN_CLICKED comes back reflected as CN_COMMAND and runs Click.
+class TTestButton : public TWinControl {
+    VCL_CLASS(TTestButton, TWinControl)
+public:
+    explicit TTestButton(TComponent* owner) : TWinControl(owner) { tabStop_ = true; }
+    void Dispatch(TMessage& m) override {
+        if (m.Msg == CN_COMMAND && HIWORD(m.WParam) == BN_CLICKED) {
+            Click();
+            return;
+        }
+        inherited::Dispatch(m);
+    }
+
+protected:
+    void CreateParams(TCreateParams& p) override {
+        inherited::CreateParams(p);
+        p.ClassName = L"BUTTON";
+        p.OwnClass = false;
+        p.Style |= BS_PUSHBUTTON;
+    }
+};
+
+// A single-line EDIT window.
+class TTestEdit : public TWinControl {
+    VCL_CLASS(TTestEdit, TWinControl)
+public:
+    explicit TTestEdit(TComponent* owner) : TWinControl(owner) {
+        tabStop_ = true;
+        color_ = clWindow;
+    }
+
+protected:
+    void CreateParams(TCreateParams& p) override {
+        inherited::CreateParams(p);
+        p.ClassName = L"EDIT";
+        p.OwnClass = false;
+        p.Style |= ES_AUTOHSCROLL;
+        p.ExStyle |= WS_EX_CLIENTEDGE;
+    }
+};
+
+// A system group box (BUTTON with BS_GROUPBOX) holding other controls.
+class TTestGroup : public TWinControl {
+    VCL_CLASS(TTestGroup, TWinControl)
+public:
+    explicit TTestGroup(TComponent* owner) : TWinControl(owner) {}
+
+protected:
+    void CreateParams(TCreateParams& p) override {
+        inherited::CreateParams(p);
+        p.ClassName = L"BUTTON";
+        p.OwnClass = false;
+        p.Style |= BS_GROUPBOX;
+    }
+};
+
+// A plain container of the library's own window class.
+class TTestPanel : public TCustomControl {
+    VCL_CLASS(TTestPanel, TCustomControl)
+public:
+    explicit TTestPanel(TComponent* owner) : TCustomControl(owner) {}
+};
+
+// A windowless control that fills itself with its colour and counts its paints.
+class TTestShape : public TGraphicControl {
+    VCL_CLASS(TTestShape, TGraphicControl)
+public:
+    explicit TTestShape(TComponent* owner) : TGraphicControl(owner) { color_ = clRed; }
+    int Paints = 0;
+    void Paint() override {
+        ++Paints;
+        Canvas()->Brush()->SetColor(color_);
+        Canvas()->FillRect(Rect(0, 0, width_, height_));
+    }
+};
+
+void RegisterKitClasses();
+
+// Runs the message queue until pred holds or the time runs out; true when it held.
+bool PumpUntil(const std::function<bool()>& pred, int timeoutMs = 3000);
+// Handles what is queued now.
+void Pump();
+
+// Replaces the application's error box for the life of the object.
+class ErrorBoxSpy {
+public:
+    ErrorBoxSpy();
+    ~ErrorBoxSpy();
+    std::vector<std::pair<std::wstring, std::wstring>> Shown;  // text, caption
+
+private:
+    std::function<void(const UnicodeString&, const UnicodeString&)> saved_;
+};
+
+// Colour of one pixel of what the window's client area paints (WM_PRINTCLIENT into
+// a memory bitmap, so it works without a visible screen).
+COLORREF PrintedPixel(HWND wnd, int x, int y);
+
+}  // namespace uikit

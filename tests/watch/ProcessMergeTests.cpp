@@ -1,0 +1,87 @@
+#include "ProcessList.h"
+#include "Win32Watch.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+HWND W(uintptr_t v) { return reinterpret_cast<HWND>(v); }
+HANDLE H(uintptr_t v) { return reinterpret_cast<HANDLE>(v); }
+
+ProcessObservation Opened(const wchar_t* name, uint32_t pid, HWND window = nullptr, const wchar_t* path = L"") {
+    ProcessObservation p;
+    p.ImageName = name;
+    p.ProcessId = pid;
+    p.Opened = true;
+    p.Handle = H(pid + 1000);
+    p.Window = window;
+    p.ModulePath = path;
+    return p;
+}
+
+ProcessObservation Closed(const wchar_t* name, uint32_t pid, HWND window) {
+    ProcessObservation p;
+    p.ImageName = name;
+    p.ProcessId = pid;
+    p.Window = window;
+    return p;
+}
+
+TEST(MergeProcessTest, OneEntryPerNameTheLaterProcessWins) {
+    std::vector<ProcessEntry> list;
+    MergeProcess(list, Opened(L"Editor.exe", 10, W(0x10), L"C:\\A\\Editor.exe"));
+    MergeProcess(list, Opened(L"svchost.exe", 11));
+    MergeProcess(list, Opened(L"EDITOR.EXE", 12, nullptr, L""));
+    ASSERT_EQ(list.size(), 2u);
+    const ProcessEntry& e = list[0];
+    EXPECT_EQ(e.ImageName.std(), L"EDITOR.EXE");
+    EXPECT_EQ(e.ProcessId, 12u);
+    EXPECT_EQ(e.ProcessHandle, H(1012));
+    EXPECT_EQ(e.Window, W(0x10));  // the later one has none: the earlier window stays
+    EXPECT_EQ(e.ModulePath.std(), L"C:\\A\\Editor.exe");
+    EXPECT_EQ(list[1].ImageName.std(), L"svchost.exe");
+}
+
+TEST(MergeProcessTest, UnopenedProcessAppearsOnlyThroughItsWindow) {
+    std::vector<ProcessEntry> list;
+    MergeProcess(list, Closed(L"service.exe", 4, nullptr));
+    EXPECT_TRUE(list.empty());
+
+    MergeProcess(list, Closed(L"admin.exe", 5, W(0x50)));
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].ModulePath.std(), L"");
+    EXPECT_EQ(list[0].Window, W(0x50));
+
+    // An openable process of the same name supplies the path; a later unopened one
+    // takes name, id and window but keeps that path.
+    MergeProcess(list, Opened(L"admin.exe", 6, nullptr, L"C:\\P\\admin.exe"));
+    MergeProcess(list, Closed(L"Admin.exe", 7, W(0x70)));
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].ImageName.std(), L"Admin.exe");
+    EXPECT_EQ(list[0].ProcessId, 7u);
+    EXPECT_EQ(list[0].Window, W(0x70));
+    EXPECT_EQ(list[0].ModulePath.std(), L"C:\\P\\admin.exe");
+
+    // Without a window the unopened process changes nothing.
+    MergeProcess(list, Closed(L"ADMIN.EXE", 8, nullptr));
+    EXPECT_EQ(list[0].ProcessId, 7u);
+}
+
+TEST(ProcessCounterPathTest, BuiltByConcatenation) {
+    EXPECT_EQ(ProcessCounterPath(L"notepad", 0).std(), L"\\Process(notepad#0)\\% Processor Time");
+    EXPECT_EQ(ProcessCounterPath(L"a%sb%d", 12).std(), L"\\Process(a%sb%d#12)\\% Processor Time");
+}
+
+TEST(TaskkillCommandLineTest, FullPathAndTheNameAsOneQuotedArgument) {
+    EXPECT_EQ(TaskkillCommandLine(L"C:\\windows\\system32", L"a b&c.exe").std(),
+              L"\"C:\\windows\\system32\\taskkill.exe\" /F /IM \"a b&c.exe\"");
+    EXPECT_EQ(TaskkillCommandLine(L"C:\\windows\\system32\\", L"x.exe").std(),
+              L"\"C:\\windows\\system32\\taskkill.exe\" /F /IM \"x.exe\"");
+}
+
+TEST(TaskkillCommandLineTest, RefusesNamesThatWouldBreakOutOfTheArgument) {
+    for (const wchar_t* name : {L"", L"a\".exe", L"x.exe\" /IM \"y.exe", L"a\tb.exe", L"a\nb.exe"})
+        EXPECT_TRUE(TaskkillCommandLine(L"C:\\windows\\system32", name).IsEmpty()) << name;
+}
+
+}  // namespace

@@ -1,0 +1,475 @@
+#include "Classes.h"
+
+#include "SysUtils.h"
+
+#include <algorithm>
+
+namespace {
+
+// Identifiers of form files and class names are ASCII; their case never matters.
+bool SameIdent(const UnicodeString& a, const UnicodeString& b) {
+    const std::wstring& x = a.std();
+    const std::wstring& y = b.std();
+    if (x.size() != y.size()) return false;
+    for (size_t i = 0; i < x.size(); ++i) {
+        wchar_t p = x[i], q = y[i];
+        if (p >= L'a' && p <= L'z') p = static_cast<wchar_t>(p - 32);
+        if (q >= L'a' && q <= L'z') q = static_cast<wchar_t>(q - 32);
+        if (p != q) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// Metadata
+
+std::optional<int64_t> TIdentMap::Find(const UnicodeString& ident) const {
+    for (const auto& [name, value] : Values)
+        if (SameIdent(name, ident)) return value;
+    return std::nullopt;
+}
+
+const wchar_t* TIdentMap::NameOf(int64_t value) const {
+    for (const auto& [name, v] : Values)
+        if (v == value) return name;
+    return nullptr;
+}
+
+TClassInfo::TClassInfo(const wchar_t* name, const TClassInfo* parent, Factory create, std::vector<TPropInfo> props)
+    : name_(name), parent_(parent), create_(std::move(create)), props_(std::move(props)) {}
+
+bool TClassInfo::InheritsFrom(const TClassInfo& other) const {
+    for (const TClassInfo* c = this; c; c = c->parent_)
+        if (c == &other) return true;
+    return false;
+}
+
+TComponent* TClassInfo::Create(TComponent* owner) const {
+    if (!create_) throw EInvalidOperation(L"Class " + name_ + L" cannot be created");
+    return create_(owner);
+}
+
+std::vector<const TPropInfo*> TClassInfo::Properties() const {
+    std::vector<const TPropInfo*> list = parent_ ? parent_->Properties() : std::vector<const TPropInfo*>();
+    for (const TPropInfo& p : props_) {
+        // A redeclared property (a new default) keeps the base class's place.
+        auto same = std::find_if(list.begin(), list.end(), [&](const TPropInfo* q) { return SameIdent(q->Name, p.Name); });
+        if (same != list.end()) *same = &p;
+        else list.push_back(&p);
+    }
+    return list;
+}
+
+const TPropInfo* TClassInfo::FindProperty(const UnicodeString& name) const {
+    for (const TClassInfo* c = this; c; c = c->parent_)
+        for (const TPropInfo& p : c->props_)
+            if (SameIdent(p.Name, name)) return &p;
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------
+// Class registry
+
+namespace {
+
+struct Registry {
+    std::vector<const TClassInfo*> classes;
+    std::vector<std::pair<UnicodeString, const TClassInfo*>> palette;
+};
+
+Registry& TheRegistry() {
+    static Registry registry = [] {
+        Registry r;
+        r.classes.push_back(&TComponent::StaticClassInfo());
+        return r;
+    }();
+    return registry;
+}
+
+}  // namespace
+
+void RegisterClass(const TClassInfo& info) {
+    auto& classes = TheRegistry().classes;
+    for (const TClassInfo*& c : classes)
+        if (SameIdent(c->Name(), info.Name())) {
+            c = &info;  // a later registration of the same name wins
+            return;
+        }
+    classes.push_back(&info);
+}
+
+void RegisterClasses(std::initializer_list<const TClassInfo*> infos) {
+    for (const TClassInfo* info : infos)
+        if (info) RegisterClass(*info);
+}
+
+const TClassInfo* FindClassInfo(const UnicodeString& name) {
+    for (const TClassInfo* c : TheRegistry().classes)
+        if (SameIdent(c->Name(), name)) return c;
+    return nullptr;
+}
+
+void RegisterComponents(const UnicodeString& page, std::initializer_list<const TClassInfo*> infos) {
+    for (const TClassInfo* info : infos) {
+        if (!info) continue;
+        RegisterClass(*info);
+        TheRegistry().palette.emplace_back(page, info);
+    }
+}
+
+std::vector<std::pair<UnicodeString, const TClassInfo*>> RegisteredComponents() { return TheRegistry().palette; }
+
+// ---------------------------------------------------------------------------------------
+// TObject, TPersistent
+
+const TClassInfo& TObject::StaticClassInfo() {
+    static const TClassInfo info(L"TObject", nullptr, {}, {});
+    return info;
+}
+
+UnicodeString TObject::ClassName() const { return ClassInfo().Name(); }
+
+const TClassInfo& TPersistent::StaticClassInfo() {
+    static const TClassInfo info = TClassInfo::Make<TPersistent, TObject>(L"TPersistent", {});
+    return info;
+}
+
+void TPersistent::Assign(const TPersistent& source) {
+    throw EConvertError(L"Cannot assign a " + source.ClassName() + L" to a " + ClassName());
+}
+
+// ---------------------------------------------------------------------------------------
+// TStreamBindings
+
+bool TStreamBindings::BindField(const UnicodeString& name, TComponent* component) const {
+    auto it = fields_.find(name);
+    if (it == fields_.end())
+        it = std::find_if(fields_.begin(), fields_.end(), [&](const auto& f) { return SameIdent(f.first, name); });
+    if (it == fields_.end()) return false;
+    it->second(component);
+    return true;
+}
+
+UnicodeString TStreamBindings::ComponentName(const TComponent* component) {
+    return component ? component->Name() : UnicodeString();
+}
+
+const std::any* TStreamBindings::FindMethod(const UnicodeString& name) const {
+    auto it = methods_.find(name);
+    if (it == methods_.end())
+        it = std::find_if(methods_.begin(), methods_.end(), [&](const auto& m) { return SameIdent(m.first, name); });
+    return it == methods_.end() ? nullptr : &it->second;
+}
+
+// ---------------------------------------------------------------------------------------
+// TComponent
+
+const TClassInfo& TComponent::StaticClassInfo() {
+    static const TClassInfo info = TClassInfo::Make<TComponent, TPersistent>(L"TComponent", {
+        IntProp(L"Tag", &TComponent::Tag, &TComponent::SetTag, 0),
+    });
+    return info;
+}
+
+TComponent::TComponent(TComponent* owner) {
+    if (owner) owner->InsertComponent(this);
+}
+
+TComponent::~TComponent() {
+    Destroying();
+    // Everyone holding a reference across owners hears of the end first.
+    while (!freeNotifies_.empty()) {
+        TComponent* other = freeNotifies_.back();
+        freeNotifies_.pop_back();
+        auto& back = other->freeNotifies_;
+        back.erase(std::remove(back.begin(), back.end(), this), back.end());
+        other->Notification(this, TOperation::opRemove);
+    }
+    DestroyComponents();
+    if (owner_) owner_->RemoveComponent(this);
+}
+
+void TComponent::Destroying() {
+    if (HasState(csDestroying)) return;
+    SetState(csDestroying, true);
+    for (TComponent* c : components_) c->Destroying();
+}
+
+void TComponent::DestroyComponents() {
+    while (!components_.empty()) {
+        TComponent* last = components_.back();
+        // Through RemoveComponent, so the siblings still alive drop their references.
+        RemoveComponent(last);
+        delete last;
+    }
+}
+
+void TComponent::InsertComponent(TComponent* component) {
+    if (!component || component == this || component->owner_ == this) return;
+    if (!component->name_.IsEmpty() && FindComponent(component->name_))
+        throw EComponentError(L"A component named " + component->name_ + L" already exists");
+    if (component->owner_) component->owner_->RemoveComponent(component);
+    components_.push_back(component);
+    component->owner_ = this;
+    Notification(component, TOperation::opInsert);
+}
+
+void TComponent::RemoveComponent(TComponent* component) {
+    if (!component || component->owner_ != this) return;
+    Notification(component, TOperation::opRemove);
+    components_.erase(std::remove(components_.begin(), components_.end(), component), components_.end());
+    component->owner_ = nullptr;
+}
+
+void TComponent::Notification(TComponent* component, TOperation operation) {
+    if (operation == TOperation::opRemove && component) RemoveFreeNotification(component);
+    // Pass it on to the owned components: they may refer to their siblings. The list may
+    // shrink while a handler runs, so the index is checked each time.
+    for (size_t i = components_.size(); i > 0; --i) {
+        if (i > components_.size()) continue;
+        TComponent* c = components_[i - 1];
+        if (c != component) c->Notification(component, operation);
+    }
+}
+
+void TComponent::FreeNotification(TComponent* component) {
+    if (!component || component == this) return;
+    if (std::find(freeNotifies_.begin(), freeNotifies_.end(), component) == freeNotifies_.end())
+        freeNotifies_.push_back(component);
+    auto& back = component->freeNotifies_;
+    if (std::find(back.begin(), back.end(), this) == back.end()) back.push_back(this);
+}
+
+void TComponent::RemoveFreeNotification(TComponent* component) {
+    if (!component) return;
+    freeNotifies_.erase(std::remove(freeNotifies_.begin(), freeNotifies_.end(), component), freeNotifies_.end());
+    auto& back = component->freeNotifies_;
+    back.erase(std::remove(back.begin(), back.end(), this), back.end());
+}
+
+void TComponent::SetName(const UnicodeString& name) {
+    if (name == name_) return;
+    if (!name.IsEmpty() && !IsValidIdent(name))
+        throw EComponentError(L"'" + name + L"' is not a valid component name");
+    if (owner_ && !name.IsEmpty()) {
+        TComponent* other = owner_->FindComponent(name);
+        if (other && other != this) throw EComponentError(L"A component named " + name + L" already exists");
+    }
+    name_ = name;
+}
+
+TComponent* TComponent::FindComponent(const UnicodeString& name) const {
+    if (name.IsEmpty()) return nullptr;
+    for (TComponent* c : components_)
+        if (SameIdent(c->name_, name)) return c;
+    return nullptr;
+}
+
+void TComponent::Loaded() { SetState(csLoading, false); }
+void TComponent::SetParentComponent(TComponent*) {}
+void TComponent::DefineBindings(TStreamBindings&) {}
+
+UnicodeString TComponent::HandlerName(const UnicodeString& propertyPath) const {
+    auto it = handlerNames_.find(propertyPath);
+    return it == handlerNames_.end() ? UnicodeString() : it->second;
+}
+
+void TComponent::SetHandlerName(const UnicodeString& propertyPath, const UnicodeString& methodName) {
+    if (methodName.IsEmpty()) handlerNames_.erase(propertyPath);
+    else handlerNames_[propertyPath] = methodName;
+}
+
+// ---------------------------------------------------------------------------------------
+// TStrings, TStringList
+
+const TClassInfo& TStrings::StaticClassInfo() {
+    // One pseudo-property carries the lines in form files: "Items.Strings = ('a' 'b')".
+    static const TClassInfo info = [] {
+        TPropInfo lines;
+        lines.Name = L"Strings";
+        lines.Kind = TTypeKind::StringList;
+        lines.Get = [](const TObject* o) { return TValue(static_cast<const TStrings*>(o)->ToVector()); };
+        lines.Set = [](TObject* o, const TValue& v) {
+            static_cast<TStrings*>(o)->SetStrings(std::get<std::vector<UnicodeString>>(v));
+        };
+        lines.Default = TValue(std::vector<UnicodeString>());
+        return TClassInfo::Make<TStrings, TPersistent>(L"TStrings", {lines});
+    }();
+    return info;
+}
+
+int TStrings::Add(const UnicodeString& s, TObject* object) {
+    const int index = Count();
+    Insert(index, s, object);
+    return index;
+}
+
+int TStrings::IndexOf(const UnicodeString& s) const {
+    const int n = Count();
+    for (int i = 0; i < n; ++i)
+        if (AnsiCompareText(Get(i), s) == 0) return i;
+    return -1;
+}
+
+std::vector<UnicodeString> TStrings::ToVector() const {
+    std::vector<UnicodeString> v;
+    const int n = Count();
+    v.reserve(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) v.push_back(Get(i));
+    return v;
+}
+
+void TStrings::SetStrings(const std::vector<UnicodeString>& lines) {
+    BeginUpdate();
+    try {
+        Clear();
+        for (const UnicodeString& s : lines) Add(s);
+    } catch (...) {
+        EndUpdate();
+        throw;
+    }
+    EndUpdate();
+}
+
+void TStrings::Assign(const TPersistent& source) {
+    const TStrings* other = dynamic_cast<const TStrings*>(&source);
+    if (!other) {
+        TPersistent::Assign(source);
+        return;
+    }
+    if (other == this) return;
+    BeginUpdate();
+    try {
+        Clear();
+        const int n = other->Count();
+        for (int i = 0; i < n; ++i) Add(other->Get(i), other->GetObject(i));
+    } catch (...) {
+        EndUpdate();
+        throw;
+    }
+    EndUpdate();
+}
+
+void TStrings::BeginUpdate() { ++updateCount_; }
+
+void TStrings::EndUpdate() {
+    if (updateCount_ > 0 && --updateCount_ == 0 && changedInUpdate_) {
+        changedInUpdate_ = false;
+        if (OnChange) OnChange(this);
+    }
+}
+
+void TStrings::Changed() {
+    if (updateCount_ > 0) {
+        changedInUpdate_ = true;
+        return;
+    }
+    if (OnChange) OnChange(this);
+}
+
+const TClassInfo& TStringList::StaticClassInfo() {
+    static const TClassInfo info = TClassInfo::Make<TStringList, TStrings>(L"TStringList", {});
+    return info;
+}
+
+void TStringList::CheckIndex(int index) const {
+    if (index < 0 || index >= Count()) throw ERangeError(L"List index out of bounds (" + IntToStr(index) + L")");
+}
+
+UnicodeString TStringList::Get(int index) const {
+    CheckIndex(index);
+    return items_[static_cast<size_t>(index)].first;
+}
+
+TObject* TStringList::GetObject(int index) const {
+    CheckIndex(index);
+    return items_[static_cast<size_t>(index)].second;
+}
+
+void TStringList::Put(int index, const UnicodeString& s) {
+    CheckIndex(index);
+    items_[static_cast<size_t>(index)].first = s;
+    Changed();
+}
+
+void TStringList::PutObject(int index, TObject* object) {
+    CheckIndex(index);
+    items_[static_cast<size_t>(index)].second = object;
+    Changed();
+}
+
+void TStringList::Insert(int index, const UnicodeString& s, TObject* object) {
+    if (index != Count()) CheckIndex(index);
+    items_.insert(items_.begin() + index, {s, object});
+    Changed();
+}
+
+void TStringList::Delete(int index) {
+    CheckIndex(index);
+    items_.erase(items_.begin() + index);
+    Changed();
+}
+
+void TStringList::Clear() {
+    if (items_.empty()) return;
+    items_.clear();
+    Changed();
+}
+
+void TStringList::Sort() {
+    std::stable_sort(items_.begin(), items_.end(),
+                     [](const auto& a, const auto& b) { return AnsiCompareText(a.first, b.first) < 0; });
+    Changed();
+}
+
+// ---------------------------------------------------------------------------------------
+// TCollection
+
+const TClassInfo& TCollectionItem::StaticClassInfo() {
+    static const TClassInfo info = TClassInfo::Make<TCollectionItem, TPersistent>(L"TCollectionItem", {});
+    return info;
+}
+
+int TCollectionItem::Index() const { return collection_ ? collection_->IndexOf(this) : -1; }
+
+void TCollectionItem::Changed() {
+    if (collection_) collection_->Changed();
+}
+
+const TClassInfo& TCollection::StaticClassInfo() {
+    static const TClassInfo info = TClassInfo::Make<TCollection, TPersistent>(L"TCollection", {});
+    return info;
+}
+
+TCollectionItem* TCollection::Add() {
+    if (!factory_) throw EInvalidOperation(L"The collection cannot create items");
+    std::unique_ptr<TCollectionItem> item = factory_(this);
+    if (!item) throw EInvalidOperation(L"The collection cannot create items");
+    items_.push_back(std::move(item));
+    Changed();
+    return items_.back().get();
+}
+
+void TCollection::Delete(int index) {
+    if (index < 0 || index >= Count()) throw ERangeError(L"List index out of bounds (" + IntToStr(index) + L")");
+    items_.erase(items_.begin() + index);
+    Changed();
+}
+
+void TCollection::Clear() {
+    if (items_.empty()) return;
+    items_.clear();
+    Changed();
+}
+
+int TCollection::IndexOf(const TCollectionItem* item) const {
+    for (size_t i = 0; i < items_.size(); ++i)
+        if (items_[i].get() == item) return static_cast<int>(i);
+    return -1;
+}
+
+void TCollection::Changed() {
+    if (OnChange) OnChange(this);
+}

@@ -1,0 +1,73 @@
+// Small helpers shared by the standard control units (not part of the public headers).
+#pragma once
+
+#include "Controls.h"
+
+namespace vclutil {
+
+// One solid brush per control, remade when the colour changes.
+class SolidBrushCache {
+public:
+    SolidBrushCache() = default;
+    SolidBrushCache(const SolidBrushCache&) = delete;
+    SolidBrushCache& operator=(const SolidBrushCache&) = delete;
+    ~SolidBrushCache() { Reset(); }
+    HBRUSH Get(TColor color) {
+        if (!brush_ || color != color_) {
+            Reset();
+            brush_ = CreateSolidBrush(ColorToRGB(color));
+            color_ = color;
+        }
+        return brush_;
+    }
+    void Reset() {
+        if (brush_) DeleteObject(brush_);
+        brush_ = nullptr;
+    }
+
+private:
+    HBRUSH brush_ = nullptr;
+    TColor color_ = clNone;
+};
+
+// Sends to the control's window when it has one; 0 otherwise.
+inline LRESULT SendIfHandle(const TWinControl* control, UINT msg, WPARAM wParam = 0, LPARAM lParam = 0) {
+    HWND h = control->WindowHandle();
+    return h ? SendMessageW(h, msg, wParam, lParam) : 0;
+}
+
+// DPI of the monitor the control's nearest window stands on (96 without a window).
+int ControlDpi(const TControl* control);
+
+// Text extent of one line of the font, in pixels.
+int FontLineHeight(TFont* font);
+
+// True when `text` holds `key` as an accelerator ("&x").
+bool IsAccel(wchar_t key, const UnicodeString& text);
+
+// Effective background colour: the parent's while ParentColor holds.
+TColor EffectiveColor(const TControl* control);
+
+// Published-property helpers shared by the control units.
+inline TPropInfo StoredIf(TPropInfo p, std::function<bool(const TObject*)> stored) {
+    p.IsStored = std::move(stored);
+    return p;
+}
+inline bool Never(const TObject*) { return false; }
+// Color with another default; stored only while ParentColor is off, as the base does.
+inline TPropInfo ColorProp(TColor def) {
+    return StoredIf(IntProp(L"Color", &TControl::Color, &TControl::SetColor, int64_t(def), &ColorIdents),
+                    [](const TObject* o) { return !static_cast<const TControl*>(o)->ParentColor(); });
+}
+inline TPropInfo ParentColorProp(bool def) {
+    return BoolProp(L"ParentColor", &TControl::ParentColor, &TControl::SetParentColor, def);
+}
+inline TPropInfo TabStopProp(bool def) { return BoolProp(L"TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop, def); }
+// Edits store their value as Text; Caption names the same value and is not written.
+inline TPropInfo TextProp() { return StrProp(L"Text", &TControl::Text, &TControl::SetText, UnicodeString()); }
+inline TPropInfo HiddenCaptionProp() {
+    return StoredIf(StrProp(L"Caption", &TControl::Caption, &TControl::SetCaption, UnicodeString()), Never);
+}
+inline TPropInfo HiddenTextProp() { return StoredIf(TextProp(), Never); }
+
+}  // namespace vclutil

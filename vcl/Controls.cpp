@@ -1,0 +1,1719 @@
+// TControl, TGraphicControl, TWinControl, TCustomControl and TImageList: the window
+// engine. Every window the library makes (or wraps) is subclassed with one procedure,
+// SubclassProc, which turns the message into a TMessage and runs it through
+// WindowProc -> WndProc -> Dispatch -> DefaultHandler (DefSubclassProc).
+#include "Controls.h"
+
+#include "Forms.h"
+#include "StdReg.h"
+#include "SysUtils.h"
+#include "WinDpi.h"
+
+#include <algorithm>
+#include <climits>
+#include <mutex>
+
+namespace {
+
+constexpr UINT_PTR kSubclassId = 0x56434C;  // "VCL"
+
+// The object behind a window: a window property (O(1), and GetWindowSubclass is not
+// exported by name from every comctl32).
+LPCWSTR ControlProp() {
+    static const ATOM atom = GlobalAddAtomW(L"Dusklatch.Vcl.Control");
+    return atom ? MAKEINTATOM(atom) : L"Dusklatch.Vcl.Control";
+}
+
+TControl* g_captureControl = nullptr;  // receives mouse messages while a button is down
+TControl* g_mouseControl = nullptr;    // under the mouse (CM_MOUSEENTER / CM_MOUSELEAVE)
+int g_nextControlId = 100;
+
+int NextControlId() {
+    // WM_COMMAND carries 16 bits; ids stay below the range menus and dialogs use.
+    const int id = g_nextControlId++;
+    if (g_nextControlId >= 0x7FFF) g_nextControlId = 100;
+    return id;
+}
+
+inline int LoX(LPARAM lp) { return static_cast<short>(LOWORD(static_cast<DWORD_PTR>(lp))); }
+inline int HiY(LPARAM lp) { return static_cast<short>(HIWORD(static_cast<DWORD_PTR>(lp))); }
+inline LPARAM PackPoint(int x, int y) {
+    return static_cast<LPARAM>(static_cast<DWORD>(static_cast<WORD>(static_cast<short>(x))) |
+                               (static_cast<DWORD>(static_cast<WORD>(static_cast<short>(y))) << 16));
+}
+
+TShiftState MouseShift(WPARAM wp) {
+    TShiftState s = 0;
+    if (wp & MK_SHIFT) s |= ssShift;
+    if (wp & MK_CONTROL) s |= ssCtrl;
+    if (wp & MK_LBUTTON) s |= ssLeft;
+    if (wp & MK_RBUTTON) s |= ssRight;
+    if (wp & MK_MBUTTON) s |= ssMiddle;
+    if (GetKeyState(VK_MENU) < 0) s |= ssAlt;
+    return s;
+}
+
+bool IsMouseMessage(UINT msg) {
+    switch (msg) {
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN: case WM_LBUTTONUP: case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN: case WM_RBUTTONUP: case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDOWN: case WM_MBUTTONUP: case WM_MBUTTONDBLCLK:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsButtonDown(UINT msg) {
+    return msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN || msg == WM_MBUTTONDOWN || msg == WM_LBUTTONDBLCLK ||
+           msg == WM_RBUTTONDBLCLK || msg == WM_MBUTTONDBLCLK;
+}
+
+bool IsButtonUp(UINT msg) { return msg == WM_LBUTTONUP || msg == WM_RBUTTONUP || msg == WM_MBUTTONUP; }
+
+// Messages the library defines for itself never reach a window procedure.
+bool IsLibraryMessage(UINT msg) { return msg >= CM_BASE && msg < 0xC000; }
+
+void EnsureCommonControls() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES | ICC_TAB_CLASSES |
+                                                  ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES | ICC_PROGRESS_CLASS |
+                                                  ICC_UPDOWN_CLASS | ICC_USEREX_CLASSES};
+        InitCommonControlsEx(&icc);
+    });
+}
+
+void RegisterOwnClass(const TCreateParams& p) {
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    WNDCLASSEXW existing{};
+    existing.cbSize = sizeof(existing);
+    if (GetClassInfoExW(instance, p.ClassName.c_str(), &existing)) return;
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof(wc);
+    wc.style = p.WindowClassStyle;
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.hInstance = instance;
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.hbrBackground = p.Background;
+    wc.lpszClassName = p.ClassName.c_str();
+    if (!RegisterClassExW(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
+        throw EOSError(L"Cannot register the window class " + p.ClassName, GetLastError());
+}
+
+TForm* ParentFormOf(const TControl* control) {
+    const TControl* c = control;
+    while (c && c->Parent()) c = c->Parent();
+    return const_cast<TForm*>(dynamic_cast<const TForm*>(c));
+}
+
+TPropInfo StoredIf(TPropInfo p, std::function<bool(const TObject*)> stored) {
+    p.IsStored = std::move(stored);
+    return p;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// Identifier maps
+
+const TIdentMap AlignIdents{{{L"alNone", alNone}, {L"alTop", alTop}, {L"alBottom", alBottom}, {L"alLeft", alLeft},
+                             {L"alRight", alRight}, {L"alClient", alClient}, {L"alCustom", alCustom}}};
+const TIdentMap AlignmentIdents{
+    {{L"taLeftJustify", taLeftJustify}, {L"taRightJustify", taRightJustify}, {L"taCenter", taCenter}}};
+const TIdentMap TextLayoutIdents{{{L"tlTop", tlTop}, {L"tlCenter", tlCenter}, {L"tlBottom", tlBottom}}};
+const TIdentMap BevelCutIdents{{{L"bvNone", bvNone}, {L"bvLowered", bvLowered}, {L"bvRaised", bvRaised},
+                                {L"bvSpace", bvSpace}}};
+const TIdentMap ImeModeIdents{{{L"imDisable", imDisable}, {L"imClose", imClose}, {L"imOpen", imOpen},
+                               {L"imDontCare", imDontCare}, {L"imSAlpha", imSAlpha}, {L"imAlpha", imAlpha},
+                               {L"imHira", imHira}, {L"imSKata", imSKata}, {L"imKata", imKata},
+                               {L"imChinese", imChinese}, {L"imSHanguel", imSHanguel}, {L"imHanguel", imHanguel}}};
+
+TShiftState KeyDataToShiftState(LPARAM keyData) {
+    TShiftState s = 0;
+    if (GetKeyState(VK_SHIFT) < 0) s |= ssShift;
+    if (GetKeyState(VK_CONTROL) < 0) s |= ssCtrl;
+    if (keyData & (1 << 29)) s |= ssAlt;  // context code: Alt held
+    return s;
+}
+
+TControl* GetCaptureControl() { return g_captureControl; }
+
+void SetCaptureControl(TControl* control) {
+    g_captureControl = control;
+    if (!control) {
+        ReleaseCapture();
+        return;
+    }
+    const TControl* c = control;
+    while (c && !dynamic_cast<const TWinControl*>(c)) c = c->Parent();
+    if (auto* w = dynamic_cast<const TWinControl*>(c))
+        if (w->WindowHandle()) SetCapture(w->WindowHandle());
+}
+
+// ---------------------------------------------------------------------------------------
+// TControl
+
+const TClassInfo& TControl::StaticClassInfo() {
+    static const TClassInfo info = TClassInfo::Make<TControl, TComponent>(
+        L"TControl",
+        {
+            IntProp(L"Left", &TControl::Left, &TControl::SetLeft, std::nullopt),
+            IntProp(L"Top", &TControl::Top, &TControl::SetTop, std::nullopt),
+            IntProp(L"Width", &TControl::Width, &TControl::SetWidth, std::nullopt),
+            IntProp(L"Height", &TControl::Height, &TControl::SetHeight, std::nullopt),
+            EnumProp(L"Align", &TControl::Align, &TControl::SetAlign, AlignIdents, std::optional(alNone)),
+            StrProp(L"Caption", &TControl::Caption, &TControl::SetCaption, UnicodeString()),
+            // Edits name the same value Text; read under either name, written as Caption.
+            StoredIf(StrProp(L"Text", &TControl::Text, &TControl::SetText, UnicodeString()),
+                     [](const TObject*) { return false; }),
+            StoredIf(IntProp(L"Color", &TControl::Color, &TControl::SetColor, int64_t(clBtnFace), &ColorIdents),
+                     [](const TObject* o) { return !static_cast<const TControl*>(o)->ParentColor(); }),
+            BoolProp(L"ParentColor", &TControl::ParentColor, &TControl::SetParentColor, false),
+            StoredIf(ObjectProp(L"Font", &TControl::Font),
+                     [](const TObject* o) { return !static_cast<const TControl*>(o)->ParentFont(); }),
+            BoolProp(L"ParentFont", &TControl::ParentFont, &TControl::SetParentFont, true),
+            BoolProp(L"Visible", &TControl::Visible, &TControl::SetVisible, true),
+            BoolProp(L"Enabled", &TControl::Enabled, &TControl::SetEnabled, true),
+            StrProp(L"Hint", &TControl::Hint, &TControl::SetHint, UnicodeString()),
+            BoolProp(L"ShowHint", &TControl::ShowHint, &TControl::SetShowHint, false),
+            EventProp(L"OnClick", &TControl::OnClick),
+            EventProp(L"OnDblClick", &TControl::OnDblClick),
+            EventProp(L"OnMouseDown", &TControl::OnMouseDown),
+            EventProp(L"OnMouseUp", &TControl::OnMouseUp),
+            EventProp(L"OnMouseMove", &TControl::OnMouseMove),
+            EventProp(L"OnResize", &TControl::OnResize),
+        });
+    return info;
+}
+
+TControl::TControl(TComponent* owner) : TComponent(owner), font_(std::make_unique<TFont>()) {
+    WindowProc = [this](TMessage& m) { WndProc(m); };
+    font_->OnChange = [this](TObject*) { FontChanged(); };
+}
+
+TControl::~TControl() {
+    if (g_captureControl == this) {
+        g_captureControl = nullptr;
+        ReleaseCapture();
+    }
+    if (g_mouseControl == this) g_mouseControl = nullptr;
+    if (parent_) {
+        if (TForm* form = ParentFormOf(this)) form->ControlDestroyed(this);
+        parent_->RemoveControl(this);
+    }
+    font_->OnChange = nullptr;
+}
+
+void TControl::SetParent(TWinControl* parent) {
+    if (parent == parent_) return;
+    if (parent == this) throw EInvalidOperation(L"A control cannot be its own parent");
+    for (const TControl* p = parent; p; p = p->Parent())
+        if (p == this) throw EInvalidOperation(L"A control cannot be placed inside itself");
+    if (parent_) parent_->RemoveControl(this);
+    if (parent) parent->InsertControl(this);
+}
+
+void TControl::SetParentComponent(TComponent* parent) {
+    if (auto* w = dynamic_cast<TWinControl*>(parent)) SetParent(w);
+}
+
+TComponent* TControl::GetParentComponent() const { return parent_; }
+
+void TControl::SetBounds(int left, int top, int width, int height) {
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    if (left == left_ && top == top_ && width == width_ && height == height_) return;
+    const bool sized = width != width_ || height != height_;
+    Invalidate();
+    left_ = left;
+    top_ = top;
+    width_ = width;
+    height_ = height;
+    Invalidate();
+    if (align_ != alNone) RequestAlign();
+    if (sized) Resize();
+}
+
+TPoint TControl::ClientToScreen(TPoint p) const {
+    const TControl* c = this;
+    POINT pt{p.X, p.Y};
+    while (c) {
+        auto* w = dynamic_cast<const TWinControl*>(c);
+        if (w && w->WindowHandle()) {
+            ::ClientToScreen(w->WindowHandle(), &pt);
+            return TPoint{pt.x, pt.y};
+        }
+        pt.x += c->left_;
+        pt.y += c->top_;
+        c = c->parent_;
+    }
+    return TPoint{pt.x, pt.y};
+}
+
+TPoint TControl::ScreenToClient(TPoint p) const {
+    const TPoint origin = ClientToScreen(TPoint{0, 0});
+    return TPoint{p.X - origin.X, p.Y - origin.Y};
+}
+
+void TControl::SetAlign(TAlign v) {
+    if (v == align_) return;
+    align_ = v;
+    RequestAlign();
+}
+
+void TControl::RequestAlign() {
+    if (parent_) parent_->Realign();
+}
+
+void TControl::SetVisible(bool v) {
+    if (v == visible_) return;
+    VisibleChanging();
+    visible_ = v;
+    if (parent_ && parent_->HandleAllocated()) {
+        const TRect r = BoundsRect();
+        RECT rc{r.Left, r.Top, r.Right, r.Bottom};
+        InvalidateRect(parent_->WindowHandle(), &rc, TRUE);
+    }
+    Perform(CM_VISIBLECHANGED, v);
+    if (align_ != alNone) RequestAlign();
+}
+
+bool TControl::Showing() const {
+    if (!visible_) return false;
+    if (parent_) return parent_->Showing();
+    auto* w = dynamic_cast<const TWinControl*>(this);
+    return w && w->WindowHandle() && IsWindowVisible(w->WindowHandle());
+}
+
+void TControl::SetEnabled(bool v) {
+    if (v == enabled_) return;
+    enabled_ = v;
+    Perform(CM_ENABLEDCHANGED);
+}
+
+void TControl::SetText(const UnicodeString& v) {
+    if (v == text_) return;
+    text_ = v;
+    Perform(CM_TEXTCHANGED);
+}
+
+void TControl::SetColor(TColor v) {
+    parentColor_ = false;
+    if (v == color_) return;
+    color_ = v;
+    Perform(CM_COLORCHANGED);
+}
+
+void TControl::SetParentColor(bool v) {
+    if (v == parentColor_) return;
+    parentColor_ = v;
+    if (v && parent_) Perform(CM_PARENTCOLORCHANGED);
+}
+
+void TControl::SetParentFont(bool v) {
+    if (v == parentFont_) return;
+    parentFont_ = v;
+    if (v && parent_) Perform(CM_PARENTFONTCHANGED);
+}
+
+LRESULT TControl::Perform(UINT msg, WPARAM wParam, LPARAM lParam) {
+    TMessage m{msg, wParam, lParam, 0};
+    if (WindowProc)
+        WindowProc(m);
+    else
+        WndProc(m);
+    return m.Result;
+}
+
+void TControl::WndProc(TMessage& message) { Dispatch(message); }
+
+void TControl::Dispatch(TMessage& m) {
+    if (IsMouseMessage(m.Msg)) {
+        const int x = LoX(m.LParam), y = HiY(m.LParam);
+        const TShiftState shift = MouseShift(m.WParam);
+        DefaultHandler(m);
+        switch (m.Msg) {
+        case WM_LBUTTONDOWN:
+            if (controlStyle_ & csClickEvents) clicked_ = true;
+            MouseDown(mbLeft, shift, x, y);
+            break;
+        case WM_LBUTTONDBLCLK:
+            if (controlStyle_ & csDoubleClicks) DblClick();
+            MouseDown(mbLeft, shift | ssDouble, x, y);
+            break;
+        case WM_LBUTTONUP:
+            if (clicked_) {
+                clicked_ = false;
+                if (x >= 0 && y >= 0 && x < width_ && y < height_) Click();
+            }
+            MouseUp(mbLeft, shift, x, y);
+            break;
+        case WM_RBUTTONDOWN: MouseDown(mbRight, shift, x, y); break;
+        case WM_RBUTTONDBLCLK: MouseDown(mbRight, shift | ssDouble, x, y); break;
+        case WM_RBUTTONUP: MouseUp(mbRight, shift, x, y); break;
+        case WM_MBUTTONDOWN: MouseDown(mbMiddle, shift, x, y); break;
+        case WM_MBUTTONDBLCLK: MouseDown(mbMiddle, shift | ssDouble, x, y); break;
+        case WM_MBUTTONUP: MouseUp(mbMiddle, shift, x, y); break;
+        case WM_MOUSEMOVE: MouseMove(shift, x, y); break;
+        default: break;
+        }
+        return;
+    }
+    switch (m.Msg) {
+    case CM_FONTCHANGED:
+    case CM_COLORCHANGED:
+    case CM_ENABLEDCHANGED:
+    case CM_TEXTCHANGED:
+        Invalidate();
+        return;
+    case CM_PARENTFONTCHANGED:
+        if (parentFont_ && parent_) {
+            inParentUpdate_ = true;
+            try {
+                font_->Assign(*parent_->Font());
+            } catch (...) {
+                inParentUpdate_ = false;
+                throw;
+            }
+            inParentUpdate_ = false;
+        }
+        return;
+    case CM_PARENTCOLORCHANGED:
+        if (parentColor_ && parent_ && color_ != parent_->Color()) {
+            color_ = parent_->Color();
+            Perform(CM_COLORCHANGED);
+        }
+        return;
+    default:
+        break;
+    }
+    DefaultHandler(m);
+}
+
+void TControl::DefaultHandler(TMessage& message) { message.Result = 0; }
+
+void TControl::Invalidate() {
+    if (!parent_ || !parent_->HandleAllocated()) return;
+    const TRect r = BoundsRect();
+    RECT rc{r.Left, r.Top, r.Right, r.Bottom};
+    InvalidateRect(parent_->WindowHandle(), &rc, TRUE);
+}
+
+void TControl::Update() {
+    if (parent_) parent_->Update();
+}
+
+void TControl::Repaint() {
+    Invalidate();
+    Update();
+}
+
+void TControl::BringToFront() {
+    if (!parent_) return;
+    auto& list = parent_->controls_;
+    auto it = std::find(list.begin(), list.end(), this);
+    if (it == list.end()) return;
+    list.erase(it);
+    list.push_back(this);
+    if (auto* w = dynamic_cast<TWinControl*>(this); w && w->handle_)
+        SetWindowPos(w->handle_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    Invalidate();
+}
+
+void TControl::SendToBack() {
+    if (!parent_) return;
+    auto& list = parent_->controls_;
+    auto it = std::find(list.begin(), list.end(), this);
+    if (it == list.end()) return;
+    list.erase(it);
+    list.insert(list.begin(), this);
+    if (auto* w = dynamic_cast<TWinControl*>(this); w && w->handle_)
+        SetWindowPos(w->handle_, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    Invalidate();
+}
+
+void TControl::ScaleControl(int m, int d) {
+    if (m == d || d == 0) return;
+    if (!parentFont_) {
+        font_->SetPixelsPerInch(MulDiv(font_->PixelsPerInch(), m, d));
+        font_->SetHeight(MulDiv(font_->Height(), m, d));
+    }
+    // Scale edges rather than sizes, so neighbours that touched still touch.
+    const int l = MulDiv(left_, m, d), t = MulDiv(top_, m, d);
+    const int r = MulDiv(left_ + width_, m, d), b = MulDiv(top_ + height_, m, d);
+    SetBounds(l, t, r - l, b - t);
+}
+
+void TControl::Click() {
+    if (OnClick) OnClick(this);
+}
+
+void TControl::DblClick() {
+    if (OnDblClick) OnDblClick(this);
+}
+
+void TControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+    if (OnMouseDown) OnMouseDown(this, button, shift, x, y);
+}
+
+void TControl::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+    if (OnMouseUp) OnMouseUp(this, button, shift, x, y);
+}
+
+void TControl::MouseMove(TShiftState shift, int x, int y) {
+    if (OnMouseMove) OnMouseMove(this, shift, x, y);
+}
+
+void TControl::Resize() {
+    if (OnResize) OnResize(this);
+}
+
+void TControl::FontChanged() {
+    if (!inParentUpdate_) parentFont_ = false;
+    Perform(CM_FONTCHANGED);
+}
+
+// ---------------------------------------------------------------------------------------
+// TGraphicControl
+
+const TClassInfo& TGraphicControl::StaticClassInfo() {
+    static const TClassInfo info = TClassInfo::Make<TGraphicControl, TControl>(L"TGraphicControl", {});
+    return info;
+}
+
+TGraphicControl::TGraphicControl(TComponent* owner) : TControl(owner), canvas_(std::make_unique<TCanvas>()) {}
+
+TGraphicControl::~TGraphicControl() = default;
+
+void TGraphicControl::Invalidate() { TControl::Invalidate(); }
+
+// ---------------------------------------------------------------------------------------
+// TWinControl
+
+const TClassInfo& TWinControl::StaticClassInfo() {
+    static const TClassInfo info = TClassInfo::Make<TWinControl, TControl>(
+        L"TWinControl", {
+                            IntProp(L"TabOrder", &TWinControl::TabOrder, &TWinControl::SetTabOrder, std::nullopt),
+                            BoolProp(L"TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop, false),
+                            EventProp(L"OnEnter", &TWinControl::OnEnter),
+                            EventProp(L"OnExit", &TWinControl::OnExit),
+                            EventProp(L"OnKeyPress", &TWinControl::OnKeyPress),
+                            EventProp(L"OnKeyDown", &TWinControl::OnKeyDown),
+                            EventProp(L"OnKeyUp", &TWinControl::OnKeyUp),
+                        });
+    return info;
+}
+
+TWinControl::TWinControl(TComponent* owner) : TControl(owner), id_(NextControlId()) {
+    // System controls report clicks themselves (BN_CLICKED and the like).
+    controlStyle_ &= ~(csClickEvents | csCaptureMouse);
+}
+
+TWinControl::~TWinControl() {
+    // Children are freed by their owner, possibly later: they must not reach back.
+    for (TControl* c : controls_) c->parent_ = nullptr;
+    controls_.clear();
+    if (g_mouseControl == this) g_mouseControl = nullptr;
+    if (handle_) {
+        HWND h = handle_;
+        // No message may reach this half-destroyed object.
+        RemoveWindowSubclass(h, SubclassProc, kSubclassId);
+        RemovePropW(h, ControlProp());
+        handle_ = nullptr;
+        DestroyWindow(h);
+    }
+    if (colorBrush_) DeleteObject(colorBrush_);
+}
+
+TWinControl* TWinControl::FromHandle(HWND hwnd) {
+    if (!hwnd) return nullptr;
+    return static_cast<TWinControl*>(GetPropW(hwnd, ControlProp()));
+}
+
+LRESULT CALLBACK TWinControl::SubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR ref) {
+    auto* control = reinterpret_cast<TWinControl*>(ref);
+    if (msg == WM_NCDESTROY) {
+        RemoveWindowSubclass(hwnd, SubclassProc, kSubclassId);
+        RemovePropW(hwnd, ControlProp());
+        if (control && control->handle_ == hwnd) {
+            control->handle_ = nullptr;
+            if (g_captureControl && (g_captureControl == control || g_captureControl->parent_ == control))
+                g_captureControl = nullptr;
+        }
+        return DefSubclassProc(hwnd, msg, wp, lp);
+    }
+    if (!control || control->handle_ != hwnd) return DefSubclassProc(hwnd, msg, wp, lp);
+    if (control->passThrough_ && control->passThrough_ == msg) {
+        control->passThrough_ = 0;
+        return DefSubclassProc(hwnd, msg, wp, lp);
+    }
+    TMessage m{msg, wp, lp, 0};
+    ++control->inWndProc_;
+    try {
+        if (control->WindowProc)
+            control->WindowProc(m);
+        else
+            control->WndProc(m);
+    } catch (...) {
+        // The handler's exception ends here: shown, and the message loop goes on.
+        --control->inWndProc_;
+        if (msg == WM_PAINT) ValidateRect(hwnd, nullptr);
+        const std::exception_ptr error = std::current_exception();
+        try {
+            if (Application) Application->HandleException(control, error);
+        } catch (...) {
+        }
+        return 0;
+    }
+    --control->inWndProc_;
+    return m.Result;
+}
+
+HWND TWinControl::Handle() {
+    HandleNeeded();
+    return handle_;
+}
+
+void TWinControl::HandleNeeded() {
+    if (handle_) return;
+    if (parent_) parent_->HandleNeeded();
+    if (!handle_) CreateHandle();
+}
+
+void TWinControl::CreateHandle() {
+    if (handle_) return;
+    CreateWnd();
+    InitializeWnd();
+    CreateChildHandles();
+    // The WM_SIZE of the creation came before the subclass: align to the real client.
+    Realign();
+}
+
+void TWinControl::CreateChildHandles() {
+    // Created in tab order: a new child window goes to the bottom of the Z order, so
+    // the dialog manager's Tab order follows the list.
+    const std::vector<TControl*> children = controls_;
+    for (TControl* c : children)
+        if (auto* w = dynamic_cast<TWinControl*>(c); w && !w->handle_) w->CreateHandle();
+}
+
+void TWinControl::CreateParams(TCreateParams& p) {
+    p.ClassName = ClassName();
+    p.Style = WS_CHILD | WS_CLIPSIBLINGS;
+    if (visible_) p.Style |= WS_VISIBLE;
+    if (!enabled_) p.Style |= WS_DISABLED;
+    if (tabStop_) p.Style |= WS_TABSTOP;
+    for (TControl* c : controls_)
+        if (dynamic_cast<TWinControl*>(c)) {
+            p.ExStyle |= WS_EX_CONTROLPARENT;
+            break;
+        }
+    p.X = left_;
+    p.Y = top_;
+    p.Width = width_;
+    p.Height = height_;
+    p.WndParent = parent_ ? parent_->Handle() : nullptr;
+    p.WindowClassStyle = CS_DBLCLKS;
+    p.OwnClass = true;
+}
+
+void TWinControl::CreateWnd() {
+    EnsureCommonControls();
+    TCreateParams p;
+    CreateParams(p);
+    if (p.OwnClass) {
+        RegisterOwnClass(p);
+        p.Style |= WS_CLIPCHILDREN;
+    }
+    if ((p.Style & WS_CHILD) && !p.WndParent) throw EInvalidOperation(L"Control '" + Name() + L"' has no parent window");
+    HMENU idOrMenu = (p.Style & WS_CHILD) ? reinterpret_cast<HMENU>(static_cast<INT_PTR>(id_)) : nullptr;
+    HWND h = CreateWindowExW(p.ExStyle, p.ClassName.c_str(), text_.c_str(), p.Style, p.X, p.Y, p.Width, p.Height,
+                             p.WndParent, idOrMenu, GetModuleHandleW(nullptr), nullptr);
+    if (!h) throw EOSError(L"Cannot create the window of " + ClassName() + L" " + Name(), GetLastError());
+    if (!SetPropW(h, ControlProp(), this) ||
+        !SetWindowSubclass(h, SubclassProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this))) {
+        const DWORD error = GetLastError();
+        DestroyWindow(h);
+        throw EOSError(L"Cannot subclass the window of " + Name(), error);
+    }
+    handle_ = h;
+    ownClass_ = p.OwnClass;
+    if (p.Style & WS_CHILD) UpdateBoundsFromWindow();
+}
+
+void TWinControl::InitializeWnd() {
+    SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(font_->Handle()), FALSE);
+}
+
+void TWinControl::DestroyWnd() {
+    if (!handle_) return;
+    // The text lives in the window; keep it for the next one.
+    const int len = GetWindowTextLengthW(handle_);
+    std::wstring buf(static_cast<size_t>(len) + 1, L'\0');
+    const int got = GetWindowTextW(handle_, buf.data(), len + 1);
+    buf.resize(static_cast<size_t>(std::max(got, 0)));
+    text_ = UnicodeString(std::move(buf));
+    if (g_mouseControl == this) g_mouseControl = nullptr;
+    DestroyWindow(handle_);  // WM_NCDESTROY clears handle_ (and the children's)
+    handle_ = nullptr;
+}
+
+void TWinControl::RecreateWnd() {
+    if (!handle_) return;
+    const bool hadFocus = GetFocus() == handle_;
+    DestroyWnd();
+    CreateHandle();
+    // Back to its place among the siblings, which is its tab position.
+    if (parent_ && handle_) {
+        HWND after = HWND_TOP;
+        for (TControl* c : parent_->controls_) {
+            if (c == this) break;
+            if (auto* w = dynamic_cast<TWinControl*>(c); w && w->handle_) after = w->handle_;
+        }
+        SetWindowPos(handle_, after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
+    if (hadFocus && handle_) ::SetFocus(handle_);
+}
+
+void TWinControl::InsertControl(TControl* control) {
+    if (!control) return;
+    controls_.push_back(control);
+    control->parent_ = this;
+    if (control->parentFont_) control->Perform(CM_PARENTFONTCHANGED);
+    if (control->parentColor_) control->Perform(CM_PARENTCOLORCHANGED);
+    if (auto* w = dynamic_cast<TWinControl*>(control)) {
+        if (handle_) {
+            EnsureControlParent();
+            if (w->handle_) {
+                ::SetParent(w->handle_, handle_);
+                SetWindowPos(w->handle_, HWND_BOTTOM, w->left_, w->top_, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
+            } else if (!HasState(csLoading)) {
+                w->CreateHandle();
+            }
+        }
+    } else {
+        control->Invalidate();
+    }
+    if (control->align_ != alNone) Realign();
+}
+
+void TWinControl::RemoveControl(TControl* control) {
+    auto it = std::find(controls_.begin(), controls_.end(), control);
+    if (it == controls_.end()) return;
+    if (!dynamic_cast<TWinControl*>(control)) control->Invalidate();
+    controls_.erase(it);
+    control->parent_ = nullptr;
+    if (g_captureControl == control) g_captureControl = nullptr;
+    if (control->align_ != alNone) Realign();
+}
+
+void TWinControl::SetParent(TWinControl* parent) {
+    if (parent == parent_) return;
+    if (handle_ && !parent) DestroyWnd();
+    TControl::SetParent(parent);
+}
+
+void TWinControl::EnsureControlParent() {
+    if (!handle_) return;
+    const LONG_PTR ex = GetWindowLongPtrW(handle_, GWL_EXSTYLE);
+    if (!(ex & WS_EX_CONTROLPARENT)) SetWindowLongPtrW(handle_, GWL_EXSTYLE, ex | WS_EX_CONTROLPARENT);
+}
+
+TControl* TWinControl::ControlAtPos(TPoint p, bool allowDisabled, bool windowlessOnly) const {
+    for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
+        TControl* c = *it;
+        if (!c->visible_ || (!c->enabled_ && !allowDisabled)) continue;
+        if (windowlessOnly && dynamic_cast<TWinControl*>(c)) continue;
+        if (p.X >= c->left_ && p.Y >= c->top_ && p.X < c->left_ + c->width_ && p.Y < c->top_ + c->height_) return c;
+    }
+    return nullptr;
+}
+
+void TWinControl::Broadcast(TMessage& message) {
+    const std::vector<TControl*> children = controls_;
+    for (TControl* c : children) {
+        c->WindowProc ? c->WindowProc(message) : c->WndProc(message);
+        if (message.Result != 0) return;
+    }
+}
+
+void TWinControl::NotifyControls(UINT msg) {
+    const std::vector<TControl*> children = controls_;
+    for (TControl* c : children) c->Perform(msg);
+}
+
+int TWinControl::TabOrder() const {
+    if (!parent_) return desiredTabOrder_;
+    int i = 0;
+    for (TControl* c : parent_->controls_) {
+        if (c == this) return i;
+        if (dynamic_cast<TWinControl*>(c)) ++i;
+    }
+    return -1;
+}
+
+void TWinControl::SetTabOrder(int v) {
+    desiredTabOrder_ = v;
+    if (!parent_ || HasState(csLoading)) return;  // sorted once the form file is read
+    std::vector<TWinControl*> wins;
+    for (TControl* c : parent_->controls_)
+        if (auto* w = dynamic_cast<TWinControl*>(c)) wins.push_back(w);
+    const auto cur = std::find(wins.begin(), wins.end(), this) - wins.begin();
+    const int target = std::clamp(v, 0, static_cast<int>(wins.size()) - 1);
+    if (cur == target) return;
+    wins.erase(wins.begin() + cur);
+    wins.insert(wins.begin() + target, this);
+    size_t k = 0;
+    for (TControl*& c : parent_->controls_)
+        if (dynamic_cast<TWinControl*>(c)) c = wins[k++];
+    parent_->SortByTabOrder();
+}
+
+// Puts the windowed children in list order (or the order read from a form file) and
+// the child windows in the same Z order.
+void TWinControl::SortByTabOrder() {
+    bool anyDesired = false;
+    for (TControl* c : controls_)
+        if (auto* w = dynamic_cast<TWinControl*>(c); w && w->desiredTabOrder_ >= 0) anyDesired = true;
+    if (anyDesired && HasState(csLoading)) return;
+    std::vector<TWinControl*> wins;
+    for (TControl* c : controls_)
+        if (auto* w = dynamic_cast<TWinControl*>(c)) wins.push_back(w);
+    std::stable_sort(wins.begin(), wins.end(), [](const TWinControl* a, const TWinControl* b) {
+        const int ka = a->desiredTabOrder_ >= 0 ? a->desiredTabOrder_ : INT_MAX;
+        const int kb = b->desiredTabOrder_ >= 0 ? b->desiredTabOrder_ : INT_MAX;
+        return ka < kb;
+    });
+    size_t k = 0;
+    for (TControl*& c : controls_)
+        if (dynamic_cast<TWinControl*>(c)) c = wins[k++];
+    // The positions are settled: later changes start from the current order.
+    for (size_t i = 0; i < wins.size(); ++i) wins[i]->desiredTabOrder_ = static_cast<int>(i);
+    if (!handle_) return;
+    HWND after = HWND_TOP;
+    for (TWinControl* w : wins) {
+        if (!w->handle_) continue;
+        SetWindowPos(w->handle_, after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        after = w->handle_;
+    }
+}
+
+void TWinControl::Loaded() {
+    TControl::Loaded();
+    SortByTabOrder();
+    Realign();
+}
+
+void TWinControl::SetTabStop(bool v) {
+    if (v == tabStop_) return;
+    tabStop_ = v;
+    if (handle_) {
+        const LONG_PTR style = GetWindowLongPtrW(handle_, GWL_STYLE);
+        SetWindowLongPtrW(handle_, GWL_STYLE, v ? (style | WS_TABSTOP) : (style & ~static_cast<LONG_PTR>(WS_TABSTOP)));
+    }
+}
+
+bool TWinControl::CanFocus() const {
+    for (const TControl* c = this; c; c = c->parent_)
+        if (!c->visible_ || !c->enabled_) {
+            // A form counts as visible while its window is shown, whatever Visible says.
+            auto* w = dynamic_cast<const TWinControl*>(c);
+            if (c->parent_ || !c->enabled_ || !w || !w->handle_ || !IsWindowVisible(w->handle_)) return false;
+        }
+    return true;
+}
+
+bool TWinControl::Focused() const { return handle_ && GetFocus() == handle_; }
+
+void TWinControl::SetFocus() {
+    TForm* form = ParentFormOf(this);
+    if (form && form != this && (!form->HandleAllocated() || !IsWindowVisible(form->WindowHandle()))) {
+        // Focus follows when the form is shown.
+        form->SetActiveControl(this);
+        return;
+    }
+    if (!CanFocus()) throw EInvalidOperation(L"Cannot focus a disabled or invisible window");
+    ::SetFocus(Handle());
+}
+
+void TWinControl::UpdateBoundsFromWindow() {
+    if (!handle_) return;
+    RECT r;
+    if (!GetWindowRect(handle_, &r)) return;
+    if (GetWindowLongPtrW(handle_, GWL_STYLE) & WS_CHILD) {
+        MapWindowPoints(HWND_DESKTOP, GetParent(handle_), reinterpret_cast<POINT*>(&r), 2);
+    } else if (IsIconic(handle_)) {
+        return;
+    }
+    left_ = r.left;
+    top_ = r.top;
+    width_ = r.right - r.left;
+    height_ = r.bottom - r.top;
+}
+
+void TWinControl::SetBounds(int left, int top, int width, int height) {
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    if (left == left_ && top == top_ && width == width_ && height == height_) return;
+    const bool sized = width != width_ || height != height_;
+    left_ = left;
+    top_ = top;
+    width_ = width;
+    height_ = height;
+    if (handle_) {
+        // WM_SIZE follows a size change and realigns, resizes and re-reads the bounds.
+        SetWindowPos(handle_, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    } else if (sized) {
+        Realign();
+    }
+    if (align_ != alNone) RequestAlign();
+}
+
+void TWinControl::SetVisible(bool v) {
+    if (v == visible_) return;
+    VisibleChanging();
+    visible_ = v;
+    if (handle_) {
+        ShowWindow(handle_, v ? SW_SHOWNA : SW_HIDE);
+    } else if (v && parent_ && parent_->HandleAllocated() && !HasState(csLoading)) {
+        HandleNeeded();
+    }
+    Perform(CM_VISIBLECHANGED, v);
+    if (align_ != alNone) RequestAlign();
+}
+
+void TWinControl::SetEnabled(bool v) {
+    if (v == enabled_) return;
+    enabled_ = v;
+    if (handle_) EnableWindow(handle_, v);
+    Perform(CM_ENABLEDCHANGED);
+}
+
+void TWinControl::SetText(const UnicodeString& v) {
+    if (handle_) {
+        if (GetText() == v) return;
+        text_ = v;
+        SetWindowTextW(handle_, v.c_str());
+    } else {
+        if (v == text_) return;
+        text_ = v;
+    }
+    Perform(CM_TEXTCHANGED);
+}
+
+UnicodeString TWinControl::GetText() const {
+    if (!handle_) return text_;
+    const int len = GetWindowTextLengthW(handle_);
+    if (len <= 0) return UnicodeString();
+    std::wstring buf(static_cast<size_t>(len) + 1, L'\0');
+    const int got = GetWindowTextW(handle_, buf.data(), len + 1);
+    buf.resize(static_cast<size_t>(std::max(got, 0)));
+    return UnicodeString(std::move(buf));
+}
+
+void TWinControl::SetColor(TColor v) { TControl::SetColor(v); }
+
+TRect TWinControl::ClientRect() const {
+    if (handle_) {
+        RECT r;
+        if (GetClientRect(handle_, &r)) return Rect(0, 0, r.right, r.bottom);
+    }
+    return Rect(0, 0, width_, height_);
+}
+
+int TWinControl::ClientWidth() const { return ClientRect().Width(); }
+
+int TWinControl::ClientHeight() const { return ClientRect().Height(); }
+
+void TWinControl::Invalidate() {
+    if (handle_) InvalidateRect(handle_, nullptr, TRUE);
+}
+
+void TWinControl::Update() {
+    if (handle_) UpdateWindow(handle_);
+}
+
+void TWinControl::Repaint() {
+    Invalidate();
+    Update();
+}
+
+void TWinControl::ScaleControl(int m, int d) {
+    if (m == d || d == 0) return;
+    TControl::ScaleControl(m, d);
+    const std::vector<TControl*> children = controls_;
+    for (TControl* c : children) c->ScaleControl(m, d);
+    Realign();
+}
+
+void TWinControl::Realign() {
+    if (aligning_ || HasState(csLoading)) return;
+    bool any = false;
+    for (TControl* c : controls_)
+        if (c->align_ != alNone && c->visible_) any = true;
+    if (!any) return;
+    aligning_ = true;
+    try {
+        TRect r = ClientRect();
+        AlignControls(r);
+    } catch (...) {
+        aligning_ = false;
+        throw;
+    }
+    aligning_ = false;
+}
+
+void TWinControl::AlignControls(TRect& rect) {
+    static const TAlign order[] = {alTop, alBottom, alLeft, alRight, alClient};
+    const std::vector<TControl*> children = controls_;
+    for (TAlign a : order) {
+        for (TControl* c : children) {
+            if (c->align_ != a || !c->visible_) continue;
+            switch (a) {
+            case alTop:
+                c->SetBounds(rect.Left, rect.Top, rect.Width(), c->height_);
+                rect.Top += c->height_;
+                break;
+            case alBottom:
+                c->SetBounds(rect.Left, rect.Bottom - c->height_, rect.Width(), c->height_);
+                rect.Bottom -= c->height_;
+                break;
+            case alLeft:
+                c->SetBounds(rect.Left, rect.Top, c->width_, rect.Height());
+                rect.Left += c->width_;
+                break;
+            case alRight:
+                c->SetBounds(rect.Right - c->width_, rect.Top, c->width_, rect.Height());
+                rect.Right -= c->width_;
+                break;
+            case alClient:
+                c->SetBounds(rect.Left, rect.Top, std::max(rect.Width(), 0), std::max(rect.Height(), 0));
+                break;
+            default: break;
+            }
+        }
+    }
+}
+
+int TWinControl::DpiForWindow() const {
+    for (const TControl* c = this; c; c = c->parent_)
+        if (auto* w = dynamic_cast<const TWinControl*>(c); w && w->handle_) return vcldpi::ForWindow(w->handle_);
+    return 96;
+}
+
+void TWinControl::DoEnter() {
+    if (OnEnter) OnEnter(this);
+}
+
+void TWinControl::DoExit() {
+    if (OnExit) OnExit(this);
+}
+
+void TWinControl::KeyPress(wchar_t& key) {
+    if (OnKeyPress) OnKeyPress(this, key);
+}
+
+void TWinControl::KeyDown(WORD& key, TShiftState shift) {
+    if (OnKeyDown) OnKeyDown(this, key, shift);
+}
+
+void TWinControl::KeyUp(WORD& key, TShiftState shift) {
+    if (OnKeyUp) OnKeyUp(this, key, shift);
+}
+
+void TWinControl::PaintControls(HDC dc) {
+    RECT clip;
+    const int clipKind = GetClipBox(dc, &clip);
+    if (clipKind == NULLREGION) return;
+    const std::vector<TControl*> children = controls_;
+    for (TControl* c : children) {
+        auto* g = dynamic_cast<TGraphicControl*>(c);
+        if (!g || !g->visible_ || g->width_ <= 0 || g->height_ <= 0) continue;
+        RECT b{g->left_, g->top_, g->left_ + g->width_, g->top_ + g->height_};
+        RECT x;
+        if (clipKind != ERROR && !IntersectRect(&x, &clip, &b)) continue;
+        const int saved = SaveDC(dc);
+        OffsetViewportOrgEx(dc, g->left_, g->top_, nullptr);
+        IntersectClipRect(dc, 0, 0, g->width_, g->height_);
+        g->canvas_->SetHandle(dc);
+        try {
+            g->Paint();
+        } catch (...) {
+            g->canvas_->SetHandle(nullptr);
+            RestoreDC(dc, saved);
+            throw;
+        }
+        g->canvas_->SetHandle(nullptr);
+        RestoreDC(dc, saved);
+    }
+}
+
+void TWinControl::PaintWindow(HDC) {}
+
+void TWinControl::EraseBackground(HDC dc) {
+    if (color_ == clNone) return;
+    RECT rc;
+    GetClientRect(handle_, &rc);
+    if (!colorBrush_ || colorBrushColor_ != color_) {
+        if (colorBrush_) DeleteObject(colorBrush_);
+        colorBrush_ = CreateSolidBrush(ColorToRGB(color_));
+        colorBrushColor_ = color_;
+    }
+    ::FillRect(dc, &rc, colorBrush_);
+}
+
+HBRUSH TWinControl::ControlColorBrush(HDC dc) {
+    if (color_ == clNone || color_ == clDefault) return nullptr;
+    if (!colorBrush_ || colorBrushColor_ != color_) {
+        if (colorBrush_) DeleteObject(colorBrush_);
+        colorBrush_ = CreateSolidBrush(ColorToRGB(color_));
+        colorBrushColor_ = color_;
+    }
+    SetTextColor(dc, ColorToRGB(font_->Color()));
+    SetBkColor(dc, ColorToRGB(color_));
+    return colorBrush_;
+}
+
+void TWinControl::WMPaint(TMessage& m) {
+    bool graphicChildren = false;
+    for (TControl* c : controls_)
+        if (c->visible_ && dynamic_cast<TGraphicControl*>(c)) graphicChildren = true;
+
+    if (!ownClass_) {
+        // A system control paints itself; windowless children go on top of that.
+        if (!graphicChildren) return DefaultHandler(m);
+        if (m.WParam) {
+            DefaultHandler(m);
+            PaintControls(reinterpret_cast<HDC>(m.WParam));
+            return;
+        }
+        HRGN region = CreateRectRgn(0, 0, 0, 0);
+        const int kind = GetUpdateRgn(handle_, region, FALSE);
+        DefaultHandler(m);
+        if (handle_ && kind != NULLREGION && kind != ERROR) {
+            HDC dc = GetDC(handle_);
+            if (dc) {
+                SelectClipRgn(dc, region);
+                try {
+                    PaintControls(dc);
+                } catch (...) {
+                    ReleaseDC(handle_, dc);
+                    DeleteObject(region);
+                    throw;
+                }
+                ReleaseDC(handle_, dc);
+            }
+        }
+        DeleteObject(region);
+        return;
+    }
+
+    PAINTSTRUCT ps{};
+    HDC given = reinterpret_cast<HDC>(m.WParam);
+    HDC dc = given ? given : BeginPaint(handle_, &ps);
+    struct EndPaintGuard {
+        HWND wnd;
+        PAINTSTRUCT* ps;
+        bool active;
+        ~EndPaintGuard() {
+            if (active) EndPaint(wnd, ps);
+        }
+    } guard{handle_, &ps, !given};
+
+    auto* custom = dynamic_cast<TCustomControl*>(this);
+    if (custom && custom->DoubleBuffered()) {
+        RECT rc;
+        GetClientRect(handle_, &rc);
+        if (rc.right <= 0 || rc.bottom <= 0) return;
+        HDC mem = CreateCompatibleDC(dc);
+        HBITMAP bmp = CreateCompatibleBitmap(dc, rc.right, rc.bottom);
+        HGDIOBJ old = SelectObject(mem, bmp);
+        auto cleanup = [&] {
+            SelectObject(mem, old);
+            DeleteObject(bmp);
+            DeleteDC(mem);
+        };
+        try {
+            EraseBackground(mem);
+            PaintWindow(mem);
+            PaintControls(mem);
+        } catch (...) {
+            cleanup();
+            throw;
+        }
+        BitBlt(dc, 0, 0, rc.right, rc.bottom, mem, 0, 0, SRCCOPY);
+        cleanup();
+        return;
+    }
+    if (given && !(controlStyle_ & csOpaque)) EraseBackground(dc);
+    PaintWindow(dc);
+    PaintControls(dc);
+}
+
+void TWinControl::ReflectToChild(TMessage& m, HWND child, bool walkUp) {
+    TWinControl* target = nullptr;
+    for (HWND h = child; h && h != handle_; h = GetParent(h)) {
+        target = FromHandle(h);
+        if (target || !walkUp) break;
+    }
+    if (target && target != this) {
+        m.Result = target->Perform(CN_BASE + m.Msg, m.WParam, m.LParam);
+        return;
+    }
+    DefaultHandler(m);
+}
+
+TControl* TWinControl::MouseTarget(TPoint p) const { return ControlAtPos(p, false, true); }
+
+// Mouse messages of this window: windowless children under the mouse (or holding the
+// capture) get them in their own coordinates; the rest are this control's own.
+bool TWinControl::RouteToWindowless(TMessage& m) {
+    const TPoint p{LoX(m.LParam), HiY(m.LParam)};
+    TControl* target = nullptr;
+    if (g_captureControl && g_captureControl->parent_ == this && !dynamic_cast<TWinControl*>(g_captureControl))
+        target = g_captureControl;
+    else if (!g_captureControl)
+        target = MouseTarget(p);
+
+    if (m.Msg == WM_MOUSEMOVE) {
+        TControl* now = target ? target : this;
+        if (now != g_mouseControl) {
+            TControl* old = g_mouseControl;
+            g_mouseControl = now;
+            if (old) old->Perform(CM_MOUSELEAVE, 0, reinterpret_cast<LPARAM>(old));
+            now->Perform(CM_MOUSEENTER, 0, reinterpret_cast<LPARAM>(now));
+        }
+        TRACKMOUSEEVENT tme{sizeof(tme), TME_LEAVE, handle_, 0};
+        TrackMouseEvent(&tme);
+    }
+    if (!target) return false;
+    if (IsButtonDown(m.Msg)) {
+        g_captureControl = target;
+        SetCapture(handle_);
+    } else if (IsButtonUp(m.Msg) && !(m.WParam & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON))) {
+        // Released before Click runs: a click may open a modal window.
+        g_captureControl = nullptr;
+        if (GetCapture() == handle_) ReleaseCapture();
+    }
+    target->Perform(m.Msg, m.WParam, PackPoint(p.X - target->left_, p.Y - target->top_));
+    m.Result = 0;
+    return true;
+}
+
+void TWinControl::MouseMessage(TMessage& m) {
+    if (RouteToWindowless(m)) return;
+    if (IsButtonDown(m.Msg) && (controlStyle_ & csCaptureMouse) && ownClass_ && handle_) {
+        g_captureControl = this;
+        SetCapture(handle_);
+    } else if (IsButtonUp(m.Msg) && g_captureControl == this &&
+               !(m.WParam & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON))) {
+        g_captureControl = nullptr;
+        if (GetCapture() == handle_) ReleaseCapture();
+    }
+    TControl::Dispatch(m);
+}
+
+void TWinControl::Dispatch(TMessage& m) {
+    switch (m.Msg) {
+    case WM_COMMAND:
+        if (m.LParam) return ReflectToChild(m, reinterpret_cast<HWND>(m.LParam), false);
+        break;
+    case WM_NOTIFY: {
+        const auto* hdr = reinterpret_cast<const NMHDR*>(m.LParam);
+        if (hdr && hdr->hwndFrom && hdr->hwndFrom != handle_) return ReflectToChild(m, hdr->hwndFrom, false);
+        break;
+    }
+    case WM_CTLCOLORMSGBOX:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSCROLLBAR:
+    case WM_CTLCOLORSTATIC:
+        // The inner edit of a combo box reports itself: its nearest control of ours.
+        return ReflectToChild(m, reinterpret_cast<HWND>(m.LParam), true);
+    case WM_DRAWITEM: {
+        const auto* dis = reinterpret_cast<const DRAWITEMSTRUCT*>(m.LParam);
+        if (dis && dis->CtlType != ODT_MENU) return ReflectToChild(m, dis->hwndItem, false);
+        break;
+    }
+    case WM_MEASUREITEM: {
+        const auto* mis = reinterpret_cast<const MEASUREITEMSTRUCT*>(m.LParam);
+        if (mis && mis->CtlType != ODT_MENU) {
+            for (TControl* c : controls_)
+                if (auto* w = dynamic_cast<TWinControl*>(c); w && static_cast<UINT>(w->id_) == mis->CtlID) {
+                    m.Result = w->Perform(CN_MEASUREITEM, m.WParam, m.LParam);
+                    return;
+                }
+        }
+        break;
+    }
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+        if (m.LParam) return ReflectToChild(m, reinterpret_cast<HWND>(m.LParam), false);
+        break;
+    case CN_CTLCOLORMSGBOX:
+    case CN_CTLCOLOREDIT:
+    case CN_CTLCOLORLISTBOX:
+    case CN_CTLCOLORBTN:
+    case CN_CTLCOLORDLG:
+    case CN_CTLCOLORSCROLLBAR:
+    case CN_CTLCOLORSTATIC: {
+        if (HBRUSH brush = ControlColorBrush(reinterpret_cast<HDC>(m.WParam))) {
+            m.Result = reinterpret_cast<LRESULT>(brush);
+        } else if (parent_ && parent_->handle_) {
+            // What the parent would have answered without us.
+            TMessage original{m.Msg - CN_BASE, m.WParam, m.LParam, 0};
+            parent_->DefaultHandler(original);
+            m.Result = original.Result;
+        }
+        return;
+    }
+    case WM_PAINT:
+        return WMPaint(m);
+    case WM_PRINTCLIENT:
+        if (ownClass_) {
+            HDC dc = reinterpret_cast<HDC>(m.WParam);
+            if (!(controlStyle_ & csOpaque)) EraseBackground(dc);
+            PaintWindow(dc);
+            PaintControls(dc);
+            m.Result = 0;
+            return;
+        }
+        DefaultHandler(m);
+        PaintControls(reinterpret_cast<HDC>(m.WParam));
+        return;
+    case WM_ERASEBKGND:
+        if (ownClass_) {
+            auto* custom = dynamic_cast<TCustomControl*>(this);
+            if (!(custom && custom->DoubleBuffered()) && !(controlStyle_ & csOpaque))
+                EraseBackground(reinterpret_cast<HDC>(m.WParam));
+            m.Result = 1;
+            return;
+        }
+        break;
+    case WM_SIZE:
+        DefaultHandler(m);
+        UpdateBoundsFromWindow();
+        if (m.WParam != SIZE_MINIMIZED) Realign();
+        Resize();
+        return;
+    case WM_MOVE:
+        DefaultHandler(m);
+        UpdateBoundsFromWindow();
+        return;
+    case WM_SETFOCUS:
+        DefaultHandler(m);
+        if (TForm* form = ParentFormOf(this)) form->SetFocusedControl(this);
+        return;
+    case WM_CHAR: {
+        wchar_t key = static_cast<wchar_t>(m.WParam);
+        KeyPress(key);
+        if (key == 0) {
+            m.Result = 0;
+            return;
+        }
+        m.WParam = key;
+        break;
+    }
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN: {
+        WORD key = static_cast<WORD>(m.WParam);
+        KeyDown(key, KeyDataToShiftState(m.LParam));
+        if (key == 0) {
+            m.Result = 0;
+            return;
+        }
+        m.WParam = key;
+        break;
+    }
+    case WM_KEYUP:
+    case WM_SYSKEYUP: {
+        WORD key = static_cast<WORD>(m.WParam);
+        KeyUp(key, KeyDataToShiftState(m.LParam));
+        if (key == 0) {
+            m.Result = 0;
+            return;
+        }
+        m.WParam = key;
+        break;
+    }
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN: case WM_LBUTTONUP: case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN: case WM_RBUTTONUP: case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDOWN: case WM_MBUTTONUP: case WM_MBUTTONDBLCLK:
+        return MouseMessage(m);
+    case WM_MOUSELEAVE:
+        if (g_mouseControl && (g_mouseControl == this || g_mouseControl->parent_ == this)) {
+            TControl* old = g_mouseControl;
+            g_mouseControl = nullptr;
+            old->Perform(CM_MOUSELEAVE, 0, reinterpret_cast<LPARAM>(old));
+        }
+        break;
+    case WM_CAPTURECHANGED:
+        if (g_captureControl && reinterpret_cast<HWND>(m.LParam) != handle_ &&
+            (g_captureControl == this || g_captureControl->parent_ == this))
+            g_captureControl = nullptr;
+        break;
+    case WM_NCHITTEST:
+        DefaultHandler(m);
+        // Group boxes let the mouse through; windowless children on them still want it.
+        if (m.Result == HTTRANSPARENT) {
+            POINT pt{LoX(m.LParam), HiY(m.LParam)};
+            ::ScreenToClient(handle_, &pt);
+            if (ControlAtPos(TPoint{pt.x, pt.y}, false, true)) m.Result = HTCLIENT;
+        }
+        return;
+    case WM_SETCURSOR:
+        if (reinterpret_cast<HWND>(m.WParam) == handle_ && LOWORD(m.LParam) == HTCLIENT) {
+            POINT pt;
+            GetCursorPos(&pt);
+            ::ScreenToClient(handle_, &pt);
+            TControl* c = ControlAtPos(TPoint{pt.x, pt.y}, true, true);
+            HCURSOR cursor = (c && c->cursor_) ? c->cursor_ : cursor_;
+            if (cursor) {
+                SetCursor(cursor);
+                m.Result = TRUE;
+                return;
+            }
+        }
+        break;
+    case CM_FONTCHANGED:
+        if (handle_) SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(font_->Handle()), TRUE);
+        NotifyControls(CM_PARENTFONTCHANGED);
+        Invalidate();
+        return;
+    case CM_COLORCHANGED:
+        Invalidate();
+        NotifyControls(CM_PARENTCOLORCHANGED);
+        return;
+    case CM_DIALOGKEY:
+    case CM_DIALOGCHAR:
+        Broadcast(m);
+        return;
+    case CM_FOCUSCHANGED: {
+        const std::vector<TControl*> children = controls_;
+        for (TControl* c : children) c->Perform(m.Msg, m.WParam, m.LParam);
+        return;
+    }
+    default:
+        break;
+    }
+    TControl::Dispatch(m);
+}
+
+void TWinControl::DefaultHandler(TMessage& m) {
+    if (!handle_ || IsLibraryMessage(m.Msg)) {
+        m.Result = 0;
+        return;
+    }
+    if (inWndProc_ > 0) {
+        m.Result = DefSubclassProc(handle_, m.Msg, m.WParam, m.LParam);
+        return;
+    }
+    // Perform from outside the window procedure: the original procedure is reached
+    // through the window, skipping our dispatch once.
+    const UINT saved = passThrough_;
+    passThrough_ = m.Msg;
+    m.Result = SendMessageW(handle_, m.Msg, m.WParam, m.LParam);
+    passThrough_ = saved;
+}
+
+// ---------------------------------------------------------------------------------------
+// TCustomControl
+
+const TClassInfo& TCustomControl::StaticClassInfo() {
+    static const TClassInfo info = TClassInfo::Make<TCustomControl, TWinControl>(
+        L"TCustomControl",
+        {
+            BoolProp(L"DoubleBuffered", &TCustomControl::DoubleBuffered, &TCustomControl::SetDoubleBuffered, false),
+        });
+    return info;
+}
+
+TCustomControl::TCustomControl(TComponent* owner) : TWinControl(owner), canvas_(std::make_unique<TCanvas>()) {
+    controlStyle_ |= csClickEvents | csCaptureMouse | csDoubleClicks;
+}
+
+TCustomControl::~TCustomControl() = default;
+
+void TCustomControl::PaintWindow(HDC dc) {
+    canvas_->SetHandle(dc);
+    try {
+        Paint();
+    } catch (...) {
+        canvas_->SetHandle(nullptr);
+        throw;
+    }
+    canvas_->SetHandle(nullptr);
+}
+
+// ---------------------------------------------------------------------------------------
+// Utility windows
+
+namespace {
+
+LRESULT CALLBACK UtilWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    auto* proc = reinterpret_cast<std::function<bool(TMessage&)>*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (msg == WM_NCDESTROY && proc) {
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+        delete proc;
+        return DefWindowProcW(hwnd, msg, wp, lp);
+    }
+    if (proc && *proc) {
+        TMessage m{msg, wp, lp, 0};
+        bool handled = false;
+        SafeCall(nullptr, [&] { handled = (*proc)(m); });
+        if (handled) return m.Result;
+    }
+    return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+}  // namespace
+
+HWND AllocateHWnd(std::function<bool(TMessage&)> proc) {
+    static const wchar_t* kClass = L"VclUtilWindow";
+    static std::once_flag once;
+    std::call_once(once, [] {
+        WNDCLASSEXW wc{};
+        wc.cbSize = sizeof(wc);
+        wc.lpfnWndProc = UtilWindowProc;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.lpszClassName = kClass;
+        RegisterClassExW(&wc);
+    });
+    HWND h = CreateWindowExW(0, kClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (!h) throw EOSError(L"Cannot create a utility window", GetLastError());
+    SetWindowLongPtrW(h, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(new std::function<bool(TMessage&)>(std::move(proc))));
+    return h;
+}
+
+void DeallocateHWnd(HWND wnd) {
+    if (wnd) DestroyWindow(wnd);
+}
+
+// ---------------------------------------------------------------------------------------
+// TImageList
+
+const TClassInfo& TImageList::StaticClassInfo() {
+    static const TClassInfo info = TClassInfo::Make<TImageList, TComponent>(
+        L"TImageList", {
+                           IntProp(L"Width", &TImageList::Width, &TImageList::SetWidth, int64_t(16)),
+                           IntProp(L"Height", &TImageList::Height, &TImageList::SetHeight, int64_t(16)),
+                           StrProp(L"ResourceImages", &TImageList::ResourceImages, &TImageList::SetResourceImages,
+                                   UnicodeString()),
+                           EventProp(L"OnChange", &TImageList::OnChange),
+                       });
+    return info;
+}
+
+TImageList::TImageList(TComponent* owner) : TComponent(owner) {}
+
+TImageList::~TImageList() {
+    if (handle_) ImageList_Destroy(handle_);
+}
+
+HIMAGELIST TImageList::Handle() {
+    if (!handle_) {
+        EnsureCommonControls();
+        handle_ = ImageList_Create(width_, height_, ILC_COLOR32 | ILC_MASK, 4, 4);
+        if (!handle_) throw EOSError(L"Cannot create an image list", GetLastError());
+    }
+    return handle_;
+}
+
+void TImageList::SetWidth(int v) {
+    if (v <= 0 || v == width_) return;
+    width_ = v;
+    Clear();
+    LoadResources();
+}
+
+void TImageList::SetHeight(int v) {
+    if (v <= 0 || v == height_) return;
+    height_ = v;
+    Clear();
+    LoadResources();
+}
+
+int TImageList::Count() const { return handle_ ? ImageList_GetImageCount(handle_) : 0; }
+
+int TImageList::Add(TBitmap* image, TBitmap* mask) {
+    if (!image || image->Empty()) return -1;
+    // A bitmap selected into its canvas cannot go into the list.
+    image->Dormant();
+    if (mask) mask->Dormant();
+    const int index = ImageList_Add(Handle(), image->Handle(), mask ? mask->Handle() : nullptr);
+    if (index >= 0) Changed();
+    return index;
+}
+
+int TImageList::AddIcon(TIcon* icon) {
+    if (!icon || icon->Empty()) return -1;
+    const int index = ImageList_ReplaceIcon(Handle(), -1, icon->Handle());
+    if (index >= 0) Changed();
+    return index;
+}
+
+void TImageList::Clear() {
+    if (handle_) {
+        ImageList_Destroy(handle_);
+        handle_ = nullptr;
+        Changed();
+    }
+}
+
+void TImageList::Draw(TCanvas* canvas, int x, int y, int index, bool enabled) {
+    if (!canvas || !canvas->Handle() || !handle_ || index < 0 || index >= Count()) return;
+    IMAGELISTDRAWPARAMS p{};
+    p.cbSize = sizeof(p);
+    p.himl = handle_;
+    p.i = index;
+    p.hdcDst = canvas->Handle();
+    p.x = x;
+    p.y = y;
+    p.rgbBk = CLR_NONE;
+    p.rgbFg = CLR_DEFAULT;
+    p.fStyle = ILD_NORMAL;
+    p.fState = enabled ? ILS_NORMAL : ILS_SATURATE;
+    ImageList_DrawIndirect(&p);
+}
+
+void TImageList::SetResourceImages(const UnicodeString& v) {
+    resources_ = v;
+    Clear();
+    LoadResources();
+}
+
+void TImageList::LoadResources() {
+    if (resources_.IsEmpty()) return;
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    UnicodeString rest = resources_;
+    while (!rest.IsEmpty()) {
+        const int semi = rest.Pos(L";");
+        UnicodeString entry = (semi ? rest.SubString(1, semi - 1) : rest).Trim();
+        rest = semi ? rest.SubString(semi + 1, rest.Length()) : UnicodeString();
+        if (entry.IsEmpty()) continue;
+        const int colon = entry.Pos(L":");
+        const UnicodeString kind = colon ? entry.SubString(1, colon - 1).UpperCase() : UnicodeString(L"ICON");
+        const UnicodeString name = colon ? entry.SubString(colon + 1, entry.Length()) : entry;
+        if (kind == L"ICON") {
+            HICON icon = static_cast<HICON>(LoadImageW(instance, name.c_str(), IMAGE_ICON, width_, height_, 0));
+            if (!icon) throw EResNotFound(L"Resource " + name + L" not found");
+            const int index = ImageList_ReplaceIcon(Handle(), -1, icon);
+            DestroyIcon(icon);
+            if (index < 0) throw EOSError(L"Cannot add the icon " + name, GetLastError());
+        } else if (kind == L"BITMAP") {
+            HBITMAP bmp = static_cast<HBITMAP>(LoadImageW(instance, name.c_str(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+            if (!bmp) throw EResNotFound(L"Resource " + name + L" not found");
+            const int index = ImageList_AddMasked(Handle(), bmp, CLR_DEFAULT);
+            DeleteObject(bmp);
+            if (index < 0) throw EOSError(L"Cannot add the bitmap " + name, GetLastError());
+        } else {
+            throw EResNotFound(L"Unknown resource kind in " + entry);
+        }
+    }
+    Changed();
+}
+
+void TImageList::Changed() {
+    if (OnChange) OnChange(this);
+}
+
+// ---------------------------------------------------------------------------------------
+// DPI helpers
+
+namespace vcldpi {
+
+namespace {
+using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
+using GetDpiForMonitorFn = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
+using AdjustForDpiFn = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);
+
+struct Api {
+    GetDpiForWindowFn getDpiForWindow = nullptr;
+    GetDpiForMonitorFn getDpiForMonitor = nullptr;
+    AdjustForDpiFn adjustForDpi = nullptr;
+};
+
+const Api& TheApi() {
+    static const Api api = [] {
+        Api a;
+        if (HMODULE user = GetModuleHandleW(L"user32.dll")) {
+            a.getDpiForWindow = reinterpret_cast<GetDpiForWindowFn>(GetProcAddress(user, "GetDpiForWindow"));
+            a.adjustForDpi = reinterpret_cast<AdjustForDpiFn>(GetProcAddress(user, "AdjustWindowRectExForDpi"));
+        }
+        if (HMODULE shcore = LoadLibraryW(L"shcore.dll"))
+            a.getDpiForMonitor = reinterpret_cast<GetDpiForMonitorFn>(GetProcAddress(shcore, "GetDpiForMonitor"));
+        return a;
+    }();
+    return api;
+}
+
+int ScreenDpi() {
+    HDC dc = GetDC(nullptr);
+    const int dpi = dc ? GetDeviceCaps(dc, LOGPIXELSY) : 96;
+    if (dc) ReleaseDC(nullptr, dc);
+    return dpi > 0 ? dpi : 96;
+}
+}  // namespace
+
+int ForWindow(HWND wnd) {
+    if (wnd && TheApi().getDpiForWindow) {
+        const UINT dpi = TheApi().getDpiForWindow(wnd);
+        if (dpi > 0) return static_cast<int>(dpi);
+    }
+    return ScreenDpi();
+}
+
+int ForMonitor(HMONITOR monitor) {
+    if (monitor && TheApi().getDpiForMonitor) {
+        UINT x = 0, y = 0;
+        if (SUCCEEDED(TheApi().getDpiForMonitor(monitor, 0 /* MDT_EFFECTIVE_DPI */, &x, &y)) && y > 0)
+            return static_cast<int>(y);
+    }
+    return ScreenDpi();
+}
+
+void AdjustWindowRect(RECT& rect, DWORD style, bool menu, DWORD exStyle, int dpi) {
+    if (TheApi().adjustForDpi && TheApi().adjustForDpi(&rect, style, menu, exStyle, static_cast<UINT>(dpi))) return;
+    AdjustWindowRectEx(&rect, style, menu, exStyle);
+}
+
+RECT WorkAreaOf(HWND wnd) {
+    HMONITOR monitor = wnd ? MonitorFromWindow(wnd, MONITOR_DEFAULTTONEAREST)
+                           : MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
+    MONITORINFO mi{};
+    mi.cbSize = sizeof(mi);
+    if (monitor && GetMonitorInfoW(monitor, &mi)) return mi.rcWork;
+    RECT r{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &r, 0);
+    return r;
+}
+
+RECT WorkAreaAt(POINT p) {
+    HMONITOR monitor = MonitorFromPoint(p, MONITOR_DEFAULTTONEAREST);
+    MONITORINFO mi{};
+    mi.cbSize = sizeof(mi);
+    if (monitor && GetMonitorInfoW(monitor, &mi)) return mi.rcWork;
+    return WorkAreaOf(nullptr);
+}
+
+}  // namespace vcldpi
+
+// ---------------------------------------------------------------------------------------
+
+void RegisterStandardClasses() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        RegisterClasses({&TImageList::StaticClassInfo(), &TForm::StaticClassInfo()});
+        RegisterStandardControls();  // the control units' classes
+    });
+}
+
+namespace {
+// Form files may name the library's classes without anyone calling the above first.
+const bool g_registered = (RegisterStandardClasses(), true);
+}  // namespace

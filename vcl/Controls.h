@@ -1,0 +1,421 @@
+// Controls: positioned, visible components; windowed controls own a Win32 window.
+//
+// Message flow: one subclass procedure serves every window the library makes. It wraps
+// the message in a TMessage and hands it to the control's WindowProc (by default
+// WndProc), which calls Dispatch; a class handles the messages it knows in its Dispatch
+// override and passes the rest to inherited::Dispatch, ending in DefaultHandler, the
+// window's original procedure. Parents reflect WM_COMMAND, WM_NOTIFY, WM_CTLCOLOR*,
+// WM_DRAWITEM and scroll messages to the child they concern as CN_BASE + message.
+#pragma once
+
+#include "Graphics.h"
+
+#include <functional>
+#include <vector>
+
+struct TMessage {
+    UINT Msg = 0;
+    WPARAM WParam = 0;
+    LPARAM LParam = 0;
+    LRESULT Result = 0;
+};
+
+// Library-internal notifications, sent with Perform (no window needed).
+constexpr UINT CM_BASE = 0xB000;
+constexpr UINT CM_ENABLEDCHANGED = CM_BASE + 3;
+constexpr UINT CM_FONTCHANGED = CM_BASE + 4;
+constexpr UINT CM_COLORCHANGED = CM_BASE + 5;
+constexpr UINT CM_TEXTCHANGED = CM_BASE + 18;
+constexpr UINT CM_VISIBLECHANGED = CM_BASE + 9;
+constexpr UINT CM_DIALOGKEY = CM_BASE + 5 + 0x100;
+constexpr UINT CM_DIALOGCHAR = CM_DIALOGKEY + 1;
+constexpr UINT CM_FOCUSCHANGED = CM_BASE + 7;
+constexpr UINT CM_MOUSEENTER = CM_BASE + 19;
+constexpr UINT CM_MOUSELEAVE = CM_BASE + 20;
+constexpr UINT CM_PARENTFONTCHANGED = CM_BASE + 31;
+constexpr UINT CM_PARENTCOLORCHANGED = CM_BASE + 32;
+// Reflected notifications: CN_BASE + WM_COMMAND and so on.
+constexpr UINT CN_BASE = 0xBC00;
+constexpr UINT CN_COMMAND = CN_BASE + WM_COMMAND;
+constexpr UINT CN_NOTIFY = CN_BASE + WM_NOTIFY;
+constexpr UINT CN_CTLCOLOREDIT = CN_BASE + WM_CTLCOLOREDIT;
+constexpr UINT CN_CTLCOLORSTATIC = CN_BASE + WM_CTLCOLORSTATIC;
+constexpr UINT CN_CTLCOLORBTN = CN_BASE + WM_CTLCOLORBTN;
+constexpr UINT CN_CTLCOLORLISTBOX = CN_BASE + WM_CTLCOLORLISTBOX;
+constexpr UINT CN_DRAWITEM = CN_BASE + WM_DRAWITEM;
+constexpr UINT CN_MEASUREITEM = CN_BASE + WM_MEASUREITEM;
+constexpr UINT CN_HSCROLL = CN_BASE + WM_HSCROLL;
+constexpr UINT CN_VSCROLL = CN_BASE + WM_VSCROLL;
+constexpr UINT CN_CTLCOLORSCROLLBAR = CN_BASE + WM_CTLCOLORSCROLLBAR;
+constexpr UINT CN_CTLCOLORMSGBOX = CN_BASE + WM_CTLCOLORMSGBOX;
+constexpr UINT CN_CTLCOLORDLG = CN_BASE + WM_CTLCOLORDLG;
+
+// How a control takes part in mouse handling (bits of ControlStyle).
+enum TControlStyleFlag : uint32_t {
+    csAcceptsControls = 1u << 0,  // may hold child controls
+    csCaptureMouse = 1u << 1,     // captures the mouse while a button is down
+    csClickEvents = 1u << 2,      // a left press and release inside runs Click
+    csDoubleClicks = 1u << 3,     // a double click runs DblClick
+    csOpaque = 1u << 4,           // paints its whole area (no background erase)
+    csSetCaption = 1u << 5,
+};
+
+enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
+extern const TIdentMap AlignIdents;
+enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+extern const TIdentMap AlignmentIdents;
+enum TTextLayout { tlTop, tlCenter, tlBottom };
+extern const TIdentMap TextLayoutIdents;
+enum TBevelCut { bvNone, bvLowered, bvRaised, bvSpace };
+extern const TIdentMap BevelCutIdents;
+enum TImeMode { imDisable, imClose, imOpen, imDontCare, imSAlpha, imAlpha, imHira, imSKata, imKata, imChinese,
+                imSHanguel, imHanguel };
+extern const TIdentMap ImeModeIdents;
+enum TMouseButton { mbLeft, mbRight, mbMiddle };
+enum TShiftStateFlag : uint32_t {
+    ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8, ssRight = 16, ssMiddle = 32, ssDouble = 64
+};
+using TShiftState = uint32_t;
+TShiftState KeyDataToShiftState(LPARAM keyData);  // from a key message plus the keyboard state
+
+using TKeyPressEvent = std::function<void(TObject* Sender, wchar_t& Key)>;
+using TKeyEvent = std::function<void(TObject* Sender, WORD& Key, TShiftState Shift)>;
+using TMouseEvent = std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
+using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
+
+class TWinControl;
+
+// Base of everything visible. Bounds are in the parent's client pixels; form files
+// give them at 96 DPI and the form scales them to its monitor (ScaleControl).
+class TControl : public TComponent {
+    VCL_CLASS(TControl, TComponent)
+public:
+    explicit TControl(TComponent* owner);
+    ~TControl() override;
+
+    TWinControl* Parent() const { return parent_; }
+    virtual void SetParent(TWinControl* parent);
+    void SetParentComponent(TComponent* parent) override;
+    TComponent* GetParentComponent() const override;
+
+    int Left() const { return left_; }
+    int Top() const { return top_; }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    void SetLeft(int v) { SetBounds(v, top_, width_, height_); }
+    void SetTop(int v) { SetBounds(left_, v, width_, height_); }
+    void SetWidth(int v) { SetBounds(left_, top_, v, height_); }
+    void SetHeight(int v) { SetBounds(left_, top_, width_, v); }
+    virtual void SetBounds(int left, int top, int width, int height);
+    TRect BoundsRect() const { return Rect(left_, top_, left_ + width_, top_ + height_); }
+    virtual int ClientWidth() const { return width_; }
+    virtual int ClientHeight() const { return height_; }
+    virtual void SetClientWidth(int v) { SetWidth(v); }
+    virtual void SetClientHeight(int v) { SetHeight(v); }
+    virtual TRect ClientRect() const { return Rect(0, 0, ClientWidth(), ClientHeight()); }
+    TPoint ClientToScreen(TPoint p) const;
+    TPoint ScreenToClient(TPoint p) const;
+    // Screen position of this control's client origin.
+    TPoint ClientOrigin() const { return ClientToScreen(TPoint{0, 0}); }
+
+    TAlign Align() const { return align_; }
+    void SetAlign(TAlign v);
+
+    bool Visible() const { return visible_; }
+    virtual void SetVisible(bool v);
+    void Show() { SetVisible(true); }
+    void Hide() { SetVisible(false); }
+    // Visible here and in every parent up to a form that is itself showing.
+    bool Showing() const;
+    bool Enabled() const { return enabled_; }
+    virtual void SetEnabled(bool v);
+
+    // Caption and Text are one value, as in the class library.
+    UnicodeString Caption() const { return GetText(); }
+    void SetCaption(const UnicodeString& v) { SetText(v); }
+    virtual UnicodeString GetText() const { return text_; }
+    UnicodeString Text() const { return GetText(); }
+    virtual void SetText(const UnicodeString& v);
+
+    TColor Color() const { return color_; }
+    virtual void SetColor(TColor v);
+    bool ParentColor() const { return parentColor_; }
+    void SetParentColor(bool v);
+    TFont* Font() const { return font_.get(); }
+    bool ParentFont() const { return parentFont_; }
+    void SetParentFont(bool v);
+    UnicodeString Hint() const { return hint_; }
+    void SetHint(const UnicodeString& v) { hint_ = v; }
+    bool ShowHint() const { return showHint_; }
+    void SetShowHint(bool v) { showHint_ = v; }
+    HCURSOR CursorHandle() const { return cursor_; }
+    void SetCursorHandle(HCURSOR c) { cursor_ = c; }
+    uint32_t ControlStyle() const { return controlStyle_; }
+    void SetControlStyle(uint32_t v) { controlStyle_ = v; }
+
+    // Window-less messages and the dispatch chain.
+    LRESULT Perform(UINT msg, WPARAM wParam = 0, LPARAM lParam = 0);
+    std::function<void(TMessage&)> WindowProc;  // hook; defaults to WndProc
+    virtual void WndProc(TMessage& message);
+    virtual void Dispatch(TMessage& message);
+    virtual void DefaultHandler(TMessage& message);
+
+    virtual void Invalidate();
+    virtual void Update();
+    void Refresh() { Repaint(); }
+    virtual void Repaint();
+    void BringToFront();
+    void SendToBack();
+
+    // Scales bounds and font by m/d (DPI change); windowed controls recurse.
+    virtual void ScaleControl(int m, int d);
+
+    TNotifyEvent OnClick;
+    TNotifyEvent OnDblClick;
+    TMouseEvent OnMouseDown;
+    TMouseEvent OnMouseUp;
+    TMouseMoveEvent OnMouseMove;
+    TNotifyEvent OnResize;
+
+    virtual void Click();  // runs OnClick
+    virtual void DblClick();
+
+protected:
+    virtual void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
+    virtual void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
+    virtual void MouseMove(TShiftState shift, int x, int y);
+    virtual void Resize();  // runs OnResize
+    virtual void FontChanged();
+    virtual void VisibleChanging() {}
+    void RequestAlign();
+
+    friend class TWinControl;
+
+    TWinControl* parent_ = nullptr;
+    int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+    TAlign align_ = alNone;
+    bool visible_ = true;
+    bool enabled_ = true;
+    UnicodeString text_;
+    TColor color_ = clBtnFace;
+    bool parentColor_ = false;
+    std::unique_ptr<TFont> font_;
+    bool parentFont_ = true;
+    UnicodeString hint_;
+    bool showHint_ = false;
+    HCURSOR cursor_ = nullptr;
+    uint32_t controlStyle_ = csCaptureMouse | csClickEvents | csDoubleClicks | csSetCaption;
+    bool clicked_ = false;          // left button went down on this control
+    bool inParentUpdate_ = false;   // taking the parent's font or colour
+};
+
+// The control that receives mouse messages while a button is held (windowless controls
+// included); nullptr when none.
+TControl* GetCaptureControl();
+void SetCaptureControl(TControl* control);
+
+// A control without a window: its parent paints it (Paint with Canvas bound to the
+// parent's DC, origin moved to the control) and routes mouse messages to it.
+class TGraphicControl : public TControl {
+    VCL_CLASS(TGraphicControl, TControl)
+public:
+    explicit TGraphicControl(TComponent* owner);
+    ~TGraphicControl() override;
+    TCanvas* Canvas() const { return canvas_.get(); }
+    void Invalidate() override;
+    virtual void Paint() {}
+
+private:
+    friend class TWinControl;
+    std::unique_ptr<TCanvas> canvas_;
+};
+
+struct TCreateParams {
+    UnicodeString ClassName;  // our own class when WindowClassProc is set, else a system class
+    DWORD Style = 0;
+    DWORD ExStyle = 0;
+    int X = 0, Y = 0, Width = 0, Height = 0;
+    HWND WndParent = nullptr;
+    UINT WindowClassStyle = CS_DBLCLKS;
+    HBRUSH Background = nullptr;
+    bool OwnClass = true;  // register ClassName with DefWindowProcW as original procedure
+};
+
+// A control with a Win32 window, created on demand (HandleNeeded) and recreated when a
+// style changes (RecreateWnd); its state lives in fields, so it survives recreation.
+class TWinControl : public TControl {
+    VCL_CLASS(TWinControl, TControl)
+public:
+    explicit TWinControl(TComponent* owner);
+    ~TWinControl() override;
+
+    HWND Handle();  // creates the window (and its parents') when needed
+    HWND WindowHandle() const { return handle_; }
+    bool HandleAllocated() const { return handle_ != nullptr; }
+    void HandleNeeded();
+    void RecreateWnd();
+
+    int ControlCount() const { return static_cast<int>(controls_.size()); }
+    TControl* Controls(int index) const { return controls_.at(index); }
+    void InsertControl(TControl* control);
+    void RemoveControl(TControl* control);
+    void SetParent(TWinControl* parent) override;
+    // Topmost visible child (windowless or not) at a client point; nullptr when none.
+    TControl* ControlAtPos(TPoint p, bool allowDisabled = false, bool windowlessOnly = false) const;
+    // Sends message to every child until one sets a result other than 0.
+    void Broadcast(TMessage& message);
+    // Sends msg (no parameters) to every child.
+    void NotifyControls(UINT msg);
+
+    int TabOrder() const;
+    void SetTabOrder(int v);
+    bool TabStop() const { return tabStop_; }
+    void SetTabStop(bool v);
+    bool CanFocus() const;
+    bool Focused() const;
+    virtual void SetFocus();
+
+    void SetBounds(int left, int top, int width, int height) override;
+    void SetVisible(bool v) override;
+    void SetEnabled(bool v) override;
+    void SetText(const UnicodeString& v) override;
+    UnicodeString GetText() const override;
+    void SetColor(TColor v) override;
+    TRect ClientRect() const override;
+    int ClientWidth() const override;
+    int ClientHeight() const override;
+    void Invalidate() override;
+    void Update() override;
+    void Repaint() override;
+    void ScaleControl(int m, int d) override;
+
+    // Lays out aligned children inside this control's client area.
+    void Realign();
+    virtual void AlignControls(TRect& rect);
+
+    void Dispatch(TMessage& message) override;
+    void DefaultHandler(TMessage& message) override;
+    void Loaded() override;
+
+    // The control with this window, if the library made it.
+    static TWinControl* FromHandle(HWND hwnd);
+    // Control identifier used in WM_COMMAND (unique per process).
+    int ControlId() const { return id_; }
+
+    TNotifyEvent OnEnter;
+    TNotifyEvent OnExit;
+    TKeyPressEvent OnKeyPress;
+    TKeyEvent OnKeyDown;
+    TKeyEvent OnKeyUp;
+
+protected:
+    virtual void CreateParams(TCreateParams& params);
+    virtual void CreateWnd();   // registers the class, creates the window, subclasses it
+    virtual void CreateHandle();
+    virtual void DestroyWnd();
+    // After the window exists: apply font, text, enabled state and other stored values.
+    virtual void InitializeWnd();
+    virtual void DoEnter();
+    virtual void DoExit();
+    // WM_CHAR: OnKeyPress may change Key; 0 drops the character.
+    virtual void KeyPress(wchar_t& key);
+    virtual void KeyDown(WORD& key, TShiftState shift);
+    virtual void KeyUp(WORD& key, TShiftState shift);
+    // Paints graphic children after the window painted itself.
+    virtual void PaintControls(HDC dc);
+    virtual void PaintWindow(HDC dc);
+    // Background brush for WM_CTLCOLOR* reflected to this control (nullptr: default).
+    virtual HBRUSH ControlColorBrush(HDC dc);
+    int DpiForWindow() const;
+    // Fills the background with Color (own window classes; WM_ERASEBKGND).
+    virtual void EraseBackground(HDC dc);
+    // True for windows of a class the library registered (not a system control).
+    bool OwnClass() const { return ownClass_; }
+
+    HWND handle_ = nullptr;
+    std::vector<TControl*> controls_;  // in tab order for windowed ones
+    bool tabStop_ = false;
+    int id_ = 0;
+
+    // Reads the bounds back from the window (after the system moved or sized it).
+    void UpdateBoundsFromWindow();
+
+private:
+    friend class TControl;
+    friend class TForm;
+    static LRESULT CALLBACK SubclassProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
+    void CreateChildHandles();
+    void WMPaint(TMessage& message);
+    void MouseMessage(TMessage& message);
+    bool RouteToWindowless(TMessage& message);
+    void ReflectToChild(TMessage& message, HWND child, bool walkUp);
+    void SortByTabOrder();
+    void EnsureControlParent();
+    TControl* MouseTarget(TPoint p) const;
+    HBRUSH colorBrush_ = nullptr;
+    TColor colorBrushColor_ = clNone;
+    bool ownClass_ = false;
+    bool aligning_ = false;
+    int inWndProc_ = 0;           // depth of the subclass procedure for this window
+    UINT passThrough_ = 0;        // message that goes straight to the original procedure
+    int desiredTabOrder_ = -1;    // TabOrder read from a form file, applied after loading
+};
+
+// A hidden message-only window whose messages go to proc (timers and the like). proc
+// returns true when it handled a message; the rest go to DefWindowProcW. An exception
+// from proc is shown by the application object.
+HWND AllocateHWnd(std::function<bool(TMessage&)> proc);
+void DeallocateHWnd(HWND wnd);
+
+// A windowed control that paints itself on a canvas (custom-drawn controls).
+class TCustomControl : public TWinControl {
+    VCL_CLASS(TCustomControl, TWinControl)
+public:
+    explicit TCustomControl(TComponent* owner);
+    ~TCustomControl() override;
+    TCanvas* Canvas() const { return canvas_.get(); }
+    virtual void Paint() {}
+    bool DoubleBuffered() const { return doubleBuffered_; }
+    void SetDoubleBuffered(bool v) { doubleBuffered_ = v; }
+
+protected:
+    void PaintWindow(HDC dc) override;
+
+private:
+    std::unique_ptr<TCanvas> canvas_;
+    bool doubleBuffered_ = false;
+};
+
+// Image lists: small pictures for list views and menus.
+class TImageList : public TComponent {
+    VCL_CLASS(TImageList, TComponent)
+public:
+    explicit TImageList(TComponent* owner);
+    ~TImageList() override;
+    int Width() const { return width_; }
+    void SetWidth(int v);
+    int Height() const { return height_; }
+    void SetHeight(int v);
+    int Count() const;
+    // Adds a bitmap, optionally with a mask; returns its index or -1.
+    int Add(TBitmap* image, TBitmap* mask);
+    // Adds an icon with its own mask, scaled to the list's size; returns the index or -1.
+    int AddIcon(TIcon* icon);
+    void Clear();
+    void Draw(TCanvas* canvas, int x, int y, int index, bool enabled = true);
+    HIMAGELIST Handle();
+    // Form files name resources to load: "ICON:NAME;ICON:OTHER".
+    UnicodeString ResourceImages() const { return resources_; }
+    void SetResourceImages(const UnicodeString& v);
+    TNotifyEvent OnChange;
+
+private:
+    void Changed();
+    void LoadResources();
+    int width_ = 16, height_ = 16;
+    HIMAGELIST handle_ = nullptr;
+    UnicodeString resources_;
+};
+
+// Registers the library's own classes for form files (idempotent).
+void RegisterStandardClasses();

@@ -1,0 +1,295 @@
+// Colours, fonts, pens, brushes, the canvas and the bitmap, icon and picture classes.
+#pragma once
+
+#include "Classes.h"
+#include "Win32Api.h"
+
+#include <cstdint>
+
+struct TPoint {
+    int32_t X = 0, Y = 0;
+    friend bool operator==(const TPoint&, const TPoint&) = default;
+};
+struct TRect {
+    int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;
+    int32_t Width() const { return Right - Left; }
+    int32_t Height() const { return Bottom - Top; }
+    friend bool operator==(const TRect&, const TRect&) = default;
+};
+inline TRect Rect(int l, int t, int r, int b) { return TRect{l, t, r, b}; }
+struct TSize {
+    int32_t cx = 0, cy = 0;
+    friend bool operator==(const TSize&, const TSize&) = default;
+};
+
+// 0x00BBGGRR, or 0xFF0000nn for the system colour with index nn.
+using TColor = int32_t;
+constexpr TColor clBlack = 0x000000, clMaroon = 0x000080, clGreen = 0x008000, clOlive = 0x008080,
+                 clNavy = 0x800000, clPurple = 0x800080, clTeal = 0x808000, clGray = 0x808080,
+                 clSilver = 0xC0C0C0, clRed = 0x0000FF, clLime = 0x00FF00, clYellow = 0x00FFFF,
+                 clBlue = 0xFF0000, clFuchsia = 0xFF00FF, clAqua = 0xFFFF00, clWhite = 0xFFFFFF;
+constexpr TColor clSystemColor = static_cast<TColor>(0xFF000000);
+constexpr TColor clScrollBar = clSystemColor | COLOR_SCROLLBAR, clBackground = clSystemColor | COLOR_BACKGROUND,
+                 clActiveCaption = clSystemColor | COLOR_ACTIVECAPTION, clWindow = clSystemColor | COLOR_WINDOW,
+                 clWindowFrame = clSystemColor | COLOR_WINDOWFRAME, clMenu = clSystemColor | COLOR_MENU,
+                 clWindowText = clSystemColor | COLOR_WINDOWTEXT, clMenuText = clSystemColor | COLOR_MENUTEXT,
+                 clHighlight = clSystemColor | COLOR_HIGHLIGHT, clHighlightText = clSystemColor | COLOR_HIGHLIGHTTEXT,
+                 clBtnFace = clSystemColor | COLOR_BTNFACE, clBtnShadow = clSystemColor | COLOR_BTNSHADOW,
+                 clGrayText = clSystemColor | COLOR_GRAYTEXT, clBtnText = clSystemColor | COLOR_BTNTEXT,
+                 clBtnHighlight = clSystemColor | COLOR_BTNHIGHLIGHT, cl3DDkShadow = clSystemColor | COLOR_3DDKSHADOW,
+                 cl3DLight = clSystemColor | COLOR_3DLIGHT, clInfoText = clSystemColor | COLOR_INFOTEXT,
+                 clInfoBk = clSystemColor | COLOR_INFOBK, clHotLight = clSystemColor | COLOR_HOTLIGHT;
+constexpr TColor clNone = 0x1FFFFFFF, clDefault = 0x20000000;
+
+COLORREF ColorToRGB(TColor color);  // system colours resolved with GetSysColor
+extern const TIdentMap ColorIdents;  // clBlack ... clHotLight, clNone, clDefault
+extern const TIdentMap CharsetIdents; // DEFAULT_CHARSET, ANSI_CHARSET, SHIFTJIS_CHARSET, ...
+
+enum TFontStyle { fsBold, fsItalic, fsUnderline, fsStrikeOut };  // set bits of TFont::Style
+extern const TIdentMap FontStyleIdents;
+
+// A logical font. Height is in pixels (negative: character height); PixelsPerInch says
+// for which DPI, so a control scales it when its monitor's DPI differs. The handle is
+// made on demand and remade after any change; OnChange tells the owner to repaint.
+class TFont : public TPersistent {
+    VCL_CLASS(TFont, TPersistent)
+public:
+    TFont();
+    ~TFont() override;
+    void Assign(const TPersistent& source) override;
+
+    UnicodeString Name() const { return name_; }
+    void SetName(const UnicodeString& v);
+    int Height() const { return height_; }
+    void SetHeight(int v);
+    int Size() const;  // points at PixelsPerInch
+    void SetSize(int v);
+    uint8_t Charset() const { return charset_; }
+    void SetCharset(uint8_t v);
+    TColor Color() const { return color_; }
+    void SetColor(TColor v);
+    uint32_t Style() const { return style_; }  // bits of TFontStyle
+    void SetStyle(uint32_t v);
+    int PixelsPerInch() const { return ppi_; }
+    void SetPixelsPerInch(int v) { ppi_ = v; }
+
+    HFONT Handle() const;
+    TNotifyEvent OnChange;
+
+private:
+    void Changed();
+    UnicodeString name_;
+    int height_;
+    uint8_t charset_;
+    TColor color_;
+    uint32_t style_ = 0;
+    int ppi_ = 96;
+    mutable HFONT handle_ = nullptr;
+};
+
+enum TPenStyle { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame };
+extern const TIdentMap PenStyleIdents;
+
+class TPen : public TPersistent {
+    VCL_CLASS(TPen, TPersistent)
+public:
+    ~TPen() override;
+    void Assign(const TPersistent& source) override;
+    TColor Color() const { return color_; }
+    void SetColor(TColor v);
+    int Width() const { return width_; }
+    void SetWidth(int v);
+    TPenStyle Style() const { return style_; }
+    void SetStyle(TPenStyle v);
+    HPEN Handle() const;
+    TNotifyEvent OnChange;
+
+private:
+    void Changed();
+    TColor color_ = clBlack;
+    int width_ = 1;
+    TPenStyle style_ = psSolid;
+    mutable HPEN handle_ = nullptr;
+};
+
+enum TBrushStyle { bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross, bsDiagCross };
+extern const TIdentMap BrushStyleIdents;
+
+class TBrush : public TPersistent {
+    VCL_CLASS(TBrush, TPersistent)
+public:
+    ~TBrush() override;
+    void Assign(const TPersistent& source) override;
+    TColor Color() const { return color_; }
+    void SetColor(TColor v);
+    TBrushStyle Style() const { return style_; }
+    void SetStyle(TBrushStyle v);
+    HBRUSH Handle() const;
+    TNotifyEvent OnChange;
+
+private:
+    void Changed();
+    TColor color_ = clWhite;
+    TBrushStyle style_ = bsSolid;
+    mutable HBRUSH handle_ = nullptr;
+};
+
+class TGraphic;
+class TBitmap;
+
+// Drawing surface over a device context. The canvas selects its font, pen and brush
+// into the DC when it draws and deselects them before the handle changes.
+class TCanvas : public TPersistent {
+    VCL_CLASS(TCanvas, TPersistent)
+public:
+    TCanvas();
+    ~TCanvas() override;
+    HDC Handle() const { return dc_; }
+    void SetHandle(HDC dc);  // binds to a DC the canvas does not own (nullptr unbinds)
+
+    TFont* Font() const { return font_.get(); }
+    TPen* Pen() const { return pen_.get(); }
+    TBrush* Brush() const { return brush_.get(); }
+    void SetFont(TFont* f) { font_->Assign(*f); }
+
+    // Drawing without a bound DC does nothing; measuring uses a screen-compatible DC.
+    void FillRect(const TRect& r);
+    void FrameRect(const TRect& r);
+    void Rectangle(int x1, int y1, int x2, int y2);
+    void Ellipse(int x1, int y1, int x2, int y2);
+    void RoundRect(int x1, int y1, int x2, int y2, int w, int h);
+    void Polyline(const std::vector<TPoint>& points);
+    void Polygon(const std::vector<TPoint>& points);
+    void MoveTo(int x, int y);
+    void LineTo(int x, int y);
+    TPoint PenPos() const { return penPos_; }
+    void TextOut(int x, int y, const UnicodeString& text);
+    void TextRect(const TRect& r, int x, int y, const UnicodeString& text);
+    TSize TextExtent(const UnicodeString& text);
+    int TextWidth(const UnicodeString& text);
+    int TextHeight(const UnicodeString& text);
+    void Draw(int x, int y, TGraphic* graphic);
+    void StretchDraw(const TRect& r, TGraphic* graphic);
+    // Copies (and stretches) a rectangle of another canvas.
+    void CopyRect(const TRect& dest, TCanvas* source, const TRect& src);
+    // Copies a bitmap rectangle, leaving pixels of transparentColor out.
+    void BrushCopy(const TRect& dest, TBitmap* bitmap, const TRect& src, TColor transparentColor);
+    void DrawFocusRect(const TRect& r);
+    TColor Pixel(int x, int y);
+    void SetPixel(int x, int y, TColor c);
+    // One thread draws; locking only counts, for code written against a locking canvas.
+    void Lock() { ++lockCount_; }
+    void Unlock() { if (lockCount_ > 0) --lockCount_; }
+    int LockCount() const { return lockCount_; }
+
+private:
+    void Select();
+    void Deselect();
+    HDC dc_ = nullptr;
+    TPoint penPos_;
+    int lockCount_ = 0;
+    HGDIOBJ oldFont_ = nullptr, oldPen_ = nullptr, oldBrush_ = nullptr;
+    std::unique_ptr<TFont> font_;
+    std::unique_ptr<TPen> pen_;
+    std::unique_ptr<TBrush> brush_;
+};
+
+class TGraphic : public TPersistent {
+    VCL_CLASS(TGraphic, TPersistent)
+public:
+    virtual int Width() const = 0;
+    virtual int Height() const = 0;
+    virtual bool Empty() const = 0;
+    virtual void Draw(TCanvas* canvas, const TRect& rect) = 0;
+    TNotifyEvent OnChange;
+
+protected:
+    void Changed() { if (OnChange) OnChange(this); }
+};
+
+// A device-dependent bitmap with its own memory DC canvas.
+class TBitmap : public TGraphic {
+    VCL_CLASS(TBitmap, TGraphic)
+public:
+    TBitmap();
+    ~TBitmap() override;
+    int Width() const override { return width_; }
+    int Height() const override { return height_; }
+    bool Empty() const override { return bitmap_ == nullptr; }
+    void Draw(TCanvas* canvas, const TRect& rect) override;
+    void SetSize(int width, int height);  // 32 bits per pixel, contents cleared
+    void SetWidth(int w) { SetSize(w, height_); }
+    void SetHeight(int h) { SetSize(width_, h); }
+    TCanvas* Canvas();
+    HBITMAP Handle() const { return bitmap_; }
+    // Takes ownership of a bitmap handle (the previous one is freed).
+    void SetHandle(HBITMAP bitmap);
+    HBITMAP ReleaseHandle();
+    bool Transparent() const { return transparent_; }
+    void SetTransparent(bool v) { transparent_ = v; }
+    // Releases the memory DC so the bitmap can be selected elsewhere (image lists).
+    void Dormant();
+    // Row of 32-bit BGRA pixels (top row 0) of a bitmap made by SetSize.
+    void* ScanLine(int row);
+    void LoadFromFile(const UnicodeString& fileName);  // .bmp
+
+private:
+    void FreeDC();
+    HBITMAP bitmap_ = nullptr;
+    void* bits_ = nullptr;
+    HDC dc_ = nullptr;
+    HGDIOBJ oldBitmap_ = nullptr;
+    int width_ = 0, height_ = 0;
+    bool transparent_ = false;
+    std::unique_ptr<TCanvas> canvas_;
+};
+
+// An icon; it owns its handle and destroys it when freed or replaced.
+class TIcon : public TGraphic {
+    VCL_CLASS(TIcon, TGraphic)
+public:
+    TIcon() = default;
+    ~TIcon() override;
+    int Width() const override;
+    int Height() const override;
+    bool Empty() const override { return icon_ == nullptr; }
+    void Draw(TCanvas* canvas, const TRect& rect) override;
+    HICON Handle() const { return icon_; }
+    void SetHandle(HICON icon);
+    HICON ReleaseHandle();
+    // Loads an icon resource of the program at the given size (0: the system's size).
+    void LoadFromResourceName(HINSTANCE instance, const UnicodeString& name, int size = 0);
+    void LoadFromFile(const UnicodeString& fileName, int size = 0);  // .ico
+
+private:
+    HICON icon_ = nullptr;
+    mutable int width_ = 0, height_ = 0;
+};
+
+// Holds one graphic: an icon or a bitmap (or, through LoadFromFile, a file's picture).
+class TPicture : public TPersistent {
+    VCL_CLASS(TPicture, TPersistent)
+public:
+    TPicture();
+    ~TPicture() override;
+    void Assign(const TPersistent& source) override;
+    TGraphic* Graphic() const { return graphic_.get(); }
+    void SetGraphic(std::unique_ptr<TGraphic> graphic);
+    TIcon* Icon();      // replaces the graphic with an icon when it is none
+    TBitmap* Bitmap();  // replaces the graphic with a bitmap when it is none
+    int Width() const { return graphic_ ? graphic_->Width() : 0; }
+    int Height() const { return graphic_ ? graphic_->Height() : 0; }
+    // Form files name a program resource: "ICON:MAINICON" or "BITMAP:NAME".
+    UnicodeString ResourceName() const { return resource_; }
+    void SetResourceName(const UnicodeString& name);
+    void LoadFromFile(const UnicodeString& fileName);  // .bmp .ico .png .jpg .gif through the system
+    TNotifyEvent OnChange;
+
+private:
+    void Changed();
+    std::unique_ptr<TGraphic> graphic_;
+    UnicodeString resource_;
+};
+
+// Frame with a raised or lowered 3-D edge, narrowing rect by width.
+void Frame3D(TCanvas* canvas, TRect& rect, TColor topColor, TColor bottomColor, int width);

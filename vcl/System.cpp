@@ -1,0 +1,101 @@
+#include "System.h"
+
+#include "SysUtils.h"
+
+#include <windows.h>
+
+#include <climits>
+
+UnicodeString::UnicodeString(const wchar_t* s, int length) {
+    if (s && length > 0) text_.assign(s, static_cast<size_t>(length));
+}
+
+UnicodeString UnicodeString::FromUtf8(std::string_view utf8) {
+    if (utf8.empty() || utf8.size() > static_cast<size_t>(INT_MAX)) return UnicodeString();
+    const int inLen = static_cast<int>(utf8.size());
+    // Invalid sequences become U+FFFD (no MB_ERR_INVALID_CHARS): a bad byte never loses the rest.
+    const int outLen = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), inLen, nullptr, 0);
+    if (outLen <= 0) return UnicodeString();
+    std::wstring out(static_cast<size_t>(outLen), L'\0');
+    const int done = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), inLen, out.data(), outLen);
+    out.resize(done > 0 ? static_cast<size_t>(done) : 0);
+    return UnicodeString(std::move(out));
+}
+
+std::string UnicodeString::ToUtf8() const {
+    if (text_.empty() || text_.size() > static_cast<size_t>(INT_MAX / 4)) return std::string();
+    const int inLen = static_cast<int>(text_.size());
+    const int outLen = WideCharToMultiByte(CP_UTF8, 0, text_.data(), inLen, nullptr, 0, nullptr, nullptr);
+    if (outLen <= 0) return std::string();
+    std::string out(static_cast<size_t>(outLen), '\0');
+    const int done = WideCharToMultiByte(CP_UTF8, 0, text_.data(), inLen, out.data(), outLen, nullptr, nullptr);
+    out.resize(done > 0 ? static_cast<size_t>(done) : 0);
+    return out;
+}
+
+void UnicodeString::CheckIndex(int index) const {
+    if (index < 1 || index > Length())
+        throw ERangeError(L"Range check error: index " + IntToStr(index) + L" outside 1.." + IntToStr(Length()));
+}
+
+wchar_t UnicodeString::operator[](int index) const {
+    CheckIndex(index);
+    return text_[static_cast<size_t>(index - 1)];
+}
+
+wchar_t& UnicodeString::operator[](int index) {
+    CheckIndex(index);
+    return text_[static_cast<size_t>(index - 1)];
+}
+
+UnicodeString UnicodeString::SubString(int start, int count) const {
+    // 64-bit arithmetic: start + count must not overflow for extreme arguments.
+    int64_t first = start < 1 ? 1 : start;
+    int64_t end = static_cast<int64_t>(start) + count;  // one past the last wanted position
+    const int64_t limit = static_cast<int64_t>(Length()) + 1;
+    if (end > limit) end = limit;
+    if (count <= 0 || first >= end) return UnicodeString();
+    return UnicodeString(text_.substr(static_cast<size_t>(first - 1), static_cast<size_t>(end - first)));
+}
+
+int UnicodeString::Pos(const UnicodeString& sub) const {
+    if (sub.IsEmpty()) return 0;
+    const size_t at = text_.find(sub.text_);
+    return at == std::wstring::npos ? 0 : static_cast<int>(at) + 1;
+}
+
+int UnicodeString::LastDelimiter(const UnicodeString& delimiters) const {
+    if (delimiters.IsEmpty()) return 0;
+    const size_t at = text_.find_last_of(delimiters.text_);
+    return at == std::wstring::npos ? 0 : static_cast<int>(at) + 1;
+}
+
+UnicodeString UnicodeString::Trim() const { return TrimLeft().TrimRight(); }
+
+UnicodeString UnicodeString::TrimLeft() const {
+    size_t i = 0;
+    while (i < text_.size() && text_[i] <= L' ') ++i;
+    return UnicodeString(text_.substr(i));
+}
+
+UnicodeString UnicodeString::TrimRight() const {
+    size_t n = text_.size();
+    while (n > 0 && text_[n - 1] <= L' ') --n;
+    return UnicodeString(text_.substr(0, n));
+}
+
+UnicodeString UnicodeString::UpperCase() const {
+    std::wstring s = text_;
+    for (wchar_t& c : s)
+        if (c >= L'a' && c <= L'z') c = static_cast<wchar_t>(c - L'a' + L'A');
+    return UnicodeString(std::move(s));
+}
+
+UnicodeString UnicodeString::LowerCase() const {
+    std::wstring s = text_;
+    for (wchar_t& c : s)
+        if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
+    return UnicodeString(std::move(s));
+}
+
+int UnicodeString::ToIntDef(int defaultValue) const { return StrToIntDef(*this, defaultValue); }

@@ -1,0 +1,92 @@
+// Base types of the class library: the UTF-16 string and the exception hierarchy.
+#pragma once
+
+#include <compare>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// UTF-16 text with 1-based character positions. Copies share nothing visible:
+// it behaves as a value, the way the library's reference-counted string does.
+class UnicodeString {
+public:
+    UnicodeString() = default;
+    UnicodeString(const wchar_t* s) : text_(s ? s : L"") {}
+    UnicodeString(const wchar_t* s, int length);
+    UnicodeString(std::wstring s) : text_(std::move(s)) {}
+    UnicodeString(std::wstring_view s) : text_(s) {}
+    UnicodeString(wchar_t c) : text_(1, c) {}
+
+    // UTF-8 in, UTF-16 out: for texts that arrive as bytes (form files, resources).
+    static UnicodeString FromUtf8(std::string_view utf8);
+    std::string ToUtf8() const;
+
+    int Length() const { return static_cast<int>(text_.size()); }
+    bool IsEmpty() const { return text_.empty(); }
+    const wchar_t* c_str() const { return text_.c_str(); }
+    const std::wstring& std() const { return text_; }
+    operator std::wstring_view() const { return text_; }
+
+    // Character at a 1-based position; outside 1..Length() raises ERangeError.
+    wchar_t operator[](int index) const;
+    wchar_t& operator[](int index);
+
+    // Count characters from a 1-based start, clipped to the string (never raises).
+    UnicodeString SubString(int start, int count) const;
+    // 1-based position of the first occurrence of sub, 0 when absent.
+    int Pos(const UnicodeString& sub) const;
+    // 1-based position of the last of the given characters, 0 when none occurs.
+    int LastDelimiter(const UnicodeString& delimiters) const;
+
+    UnicodeString Trim() const;       // drops characters with codes up to U+0020 at both ends
+    UnicodeString TrimLeft() const;
+    UnicodeString TrimRight() const;
+    UnicodeString UpperCase() const;  // invariant ASCII-only case mapping
+    UnicodeString LowerCase() const;
+
+    // Text to integer with the library's rules (see StrToIntDef).
+    int ToIntDef(int defaultValue) const;
+
+    UnicodeString& operator+=(const UnicodeString& other) { text_ += other.text_; return *this; }
+    UnicodeString& operator+=(wchar_t c) { text_ += c; return *this; }
+    friend UnicodeString operator+(UnicodeString a, const UnicodeString& b) { return a += b; }
+    friend UnicodeString operator+(UnicodeString a, const wchar_t* b) { return a += UnicodeString(b); }
+    friend UnicodeString operator+(const wchar_t* a, const UnicodeString& b) { return UnicodeString(a) += b; }
+
+    friend bool operator==(const UnicodeString& a, const UnicodeString& b) { return a.text_ == b.text_; }
+    friend bool operator==(const UnicodeString& a, const wchar_t* b) { return a.text_ == (b ? b : L""); }
+    friend auto operator<=>(const UnicodeString& a, const UnicodeString& b) { return a.text_ <=> b.text_; }
+
+private:
+    void CheckIndex(int index) const;
+    std::wstring text_;
+};
+
+using String = UnicodeString;
+
+// Exceptions of the class library. Exception carries a user-readable message.
+class Exception {
+public:
+    explicit Exception(const UnicodeString& message = UnicodeString()) : message_(message) {}
+    virtual ~Exception() = default;
+    const UnicodeString& Message() const { return message_; }
+    void SetMessage(const UnicodeString& message) { message_ = message; }
+
+private:
+    UnicodeString message_;
+};
+
+class ERangeError : public Exception { using Exception::Exception; };
+class EConvertError : public Exception { using Exception::Exception; };
+class EOSError : public Exception {
+public:
+    EOSError(const UnicodeString& message, uint32_t errorCode) : Exception(message), ErrorCode(errorCode) {}
+    uint32_t ErrorCode;
+};
+class ERegistryException : public Exception { using Exception::Exception; };
+class EResNotFound : public Exception { using Exception::Exception; };
+class EReadError : public Exception { using Exception::Exception; };
+class EClassNotFound : public Exception { using Exception::Exception; };
+class EPropertyError : public Exception { using Exception::Exception; };
+class EInvalidOperation : public Exception { using Exception::Exception; };
+class EComponentError : public Exception { using Exception::Exception; };
