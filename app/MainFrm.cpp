@@ -400,12 +400,15 @@ void TMainForm::SetWatchControlsEnabled(bool Enabled) {
 
 void TMainForm::ApplyStartRefusal(const WatchStartResult& result) {
     ErrorMessage(Handle(), L"%s", result.ErrorText);
+    TEdit* target = nullptr;
     switch (result.Focus) {
-    case WatchFocus::IntervalEdit: IntervalEdit->SetFocus(); break;
-    case WatchFocus::CheckTimeEdit: CheckTimeEdit->SetFocus(); break;
-    case WatchFocus::WaitSecEdit: WaitSecEdit->SetFocus(); break;
+    case WatchFocus::IntervalEdit: target = IntervalEdit; break;
+    case WatchFocus::CheckTimeEdit: target = CheckTimeEdit; break;
+    case WatchFocus::WaitSecEdit: target = WaitSecEdit; break;
     case WatchFocus::None: break;
     }
+    // With the process box clear the timing edits are greyed; focusing one would fail.
+    if (target && target->CanFocus()) target->SetFocus();
 }
 
 void TMainForm::SetBtnClick(TObject* Sender) {

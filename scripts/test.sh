@@ -38,6 +38,8 @@ dl_font_replacements "$prefix"
 dl_unmanaged_windows "$prefix"
 echo "test.sh: fresh Wine prefix took $(took "$t") s"
 
+# Serial: the test programs share the prefix's registry. A suite that finds no
+# test at all fails instead of passing quietly.
 set +e
 ctest --test-dir "$build" --output-on-failure --no-tests=error
 rc=$?

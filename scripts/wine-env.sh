@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared helpers for run.sh and test.sh: Wine binaries, a virtual X display and
 # prefix preparation. Sourced, not run.
 
@@ -25,11 +26,11 @@ dl_find_wineserver() {
 DL_XVFB_PID=
 dl_start_xvfb() {
   if [ -n "${DISPLAY:-}" ]; then return 0; fi
-  local fdfile n= i
+  local fdfile n='' _
   fdfile=$(mktemp)
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$fdfile" >/dev/null 2>&1 &
   DL_XVFB_PID=$!
-  for i in $(seq 1 100); do
+  for _ in $(seq 1 100); do
     n=$(head -n1 "$fdfile" 2>/dev/null || true)
     if [ -n "$n" ]; then break; fi
     if ! kill -0 "$DL_XVFB_PID" 2>/dev/null; then break; fi

@@ -52,6 +52,19 @@ HBITMAP CopyGlyphPart(TBitmap* glyph, int numGlyphs, int index, COLORREF* transp
 
 }  // namespace
 
+void CopyBitmapPixels(TBitmap* target, TBitmap* source) {
+    if (!target || target == source) return;
+    if (!source || source->Empty()) {
+        target->SetHandle(nullptr);
+        return;
+    }
+    target->SetSize(source->Width(), source->Height());
+    BitBlt(target->Canvas()->Handle(), 0, 0, source->Width(), source->Height(), source->Canvas()->Handle(), 0, 0,
+           SRCCOPY);
+    target->SetTransparent(source->Transparent());
+    if (target->OnChange) target->OnChange(target);  // the pixels changed after SetSize told
+}
+
 void DrawButtonFace(HDC dc, const TRect& rect, TBitmap* glyph, int numGlyphs, TButtonLayout layout, int margin,
                     int spacing, const UnicodeString& caption, TFont* font, bool enabled) {
     const int saved = SaveDC(dc);
@@ -125,6 +138,8 @@ TBitBtn::~TBitBtn() {
     glyph_->OnChange = nullptr;
     if (images_) ImageList_Destroy(images_);
 }
+
+void TBitBtn::SetGlyph(TBitmap* v) { CopyBitmapPixels(glyph_.get(), v); }
 
 void TBitBtn::SetKind(TBitBtnKind v) {
     if (kind_ == v) return;
@@ -210,12 +225,15 @@ void TBitBtn::Click() {
 // TSpeedButton
 
 TSpeedButton::TSpeedButton(TComponent* owner) : TGraphicControl(owner), glyph_(std::make_unique<TBitmap>()) {
+    controlStyle_ &= ~csClickEvents;  // MouseUp clicks, after the group has been updated
     width_ = 23;
     height_ = 22;
     glyph_->OnChange = [this](TObject*) { Invalidate(); };
 }
 
 TSpeedButton::~TSpeedButton() { glyph_->OnChange = nullptr; }
+
+void TSpeedButton::SetGlyph(TBitmap* v) { CopyBitmapPixels(glyph_.get(), v); }
 
 void TSpeedButton::SetAllowAllUp(bool v) {
     if (allowAllUp_ == v) return;

@@ -20,7 +20,7 @@ public:
     ~TBitBtn() override;
 
     TBitmap* Glyph() const { return glyph_.get(); }
-    void SetGlyph(TBitmap* v) { glyph_->Assign(*v); }
+    void SetGlyph(TBitmap* v);  // copies the picture into the owned bitmap
     TBitBtnKind Kind() const { return kind_; }
     void SetKind(TBitBtnKind v);
     TButtonLayout Layout() const { return layout_; }
@@ -68,7 +68,7 @@ public:
     int GroupIndex() const { return groupIndex_; }
     void SetGroupIndex(int v);
     TBitmap* Glyph() const { return glyph_.get(); }
-    void SetGlyph(TBitmap* v) { glyph_->Assign(*v); }
+    void SetGlyph(TBitmap* v);  // copies the picture into the owned bitmap
     TButtonLayout Layout() const { return layout_; }
     void SetLayout(TButtonLayout v);
     int Margin() const { return margin_; }
@@ -110,6 +110,10 @@ private:
     int numGlyphs_ = 1;
     bool transparent_ = true;
 };
+
+// Copies source's pixels into target (same size, 32 bits); nullptr empties target.
+// TEMPORARY SHIM until TBitmap::Assign exists in Graphics: then SetGlyph assigns.
+void CopyBitmapPixels(TBitmap* target, TBitmap* source);
 
 // Draws glyph and caption inside rect the way both buttons lay them out.
 void DrawButtonFace(HDC dc, const TRect& rect, TBitmap* glyph, int numGlyphs, TButtonLayout layout, int margin,

@@ -1,4 +1,4 @@
-// Small helpers shared by the standard control units (not part of the public headers).
+// Small helpers shared by the standard control units.
 #pragma once
 
 #include "Controls.h"

@@ -204,7 +204,14 @@ void TCustomRadioGroup::UpdateButtons() {
         throw;
     }
     --updating_;
+    UpdateTabStops();
     ArrangeButtons();
+}
+
+// Tab enters the group at the checked button, or at the first while none is checked.
+void TCustomRadioGroup::UpdateTabStops() {
+    for (size_t i = 0; i < buttons_.size(); ++i)
+        buttons_[i]->SetTabStop(itemIndex_ >= 0 ? static_cast<int>(i) == itemIndex_ : i == 0);
 }
 
 void TCustomRadioGroup::ArrangeButtons() {
@@ -238,6 +245,7 @@ void TCustomRadioGroup::SetItemIndex(int v) {
         --updating_;
     }
     itemIndex_ = v;
+    UpdateTabStops();
     // Checking the button comes back through ButtonClicked, which runs OnClick.
     if (v >= 0) buttons_[static_cast<size_t>(v)]->SetChecked(true);
 }
@@ -245,6 +253,7 @@ void TCustomRadioGroup::SetItemIndex(int v) {
 void TCustomRadioGroup::ButtonClicked(TGroupButton* button) {
     if (updating_) return;
     itemIndex_ = button->Index();
+    UpdateTabStops();
     Click();
 }
 
@@ -599,6 +608,7 @@ const TClassInfo& TRadioGroup::StaticClassInfo() {
     static const TClassInfo info = TClassInfo::Make<TRadioGroup, TCustomRadioGroup>(
         L"TRadioGroup",
         {
+            ParentColorProp(true),
             IntProp(L"Columns", &TCustomRadioGroup::Columns, &TCustomRadioGroup::SetColumns, 1),
             ObjectProp(L"Items", &TCustomRadioGroup::Items),
             IntProp(L"ItemIndex", &TCustomRadioGroup::ItemIndex, &TCustomRadioGroup::SetItemIndex, -1),

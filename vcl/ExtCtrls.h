@@ -107,6 +107,7 @@ protected:
     // A button became checked (by the user or through ItemIndex).
     void ButtonClicked(TGroupButton* button);
     void UpdateButtons();   // one button per item
+    void UpdateTabStops();
     void ArrangeButtons();  // places them in columns
 
 private:

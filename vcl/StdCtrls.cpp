@@ -516,6 +516,12 @@ void TCustomLabel::SetBounds(int left, int top, int width, int height) {
     if (widthChanged && wordWrap_) AdjustBounds();
 }
 
+void TCustomLabel::ScaleControl(int m, int d) {
+    inherited::ScaleControl(m, d);
+    // The font may have been scaled before the bounds (it comes from the parent).
+    AdjustBounds();
+}
+
 void TCustomLabel::FontChanged() {
     inherited::FontChanged();
     AdjustBounds();
@@ -687,6 +693,7 @@ WPARAM CheckFromState(TCheckBoxState state) {
 }  // namespace
 
 TCustomCheckBox::TCustomCheckBox(TComponent* owner) : TWinControl(owner) {
+    parentColor_ = true;  // the box stands on its parent's background
     tabStop_ = true;
     width_ = 97;
     height_ = 17;
@@ -749,6 +756,7 @@ void TCustomCheckBox::Dispatch(TMessage& message) {
 // TRadioButton
 
 TRadioButton::TRadioButton(TComponent* owner) : TWinControl(owner) {
+    parentColor_ = true;
     width_ = 113;
     height_ = 17;
 }
@@ -815,6 +823,7 @@ void TRadioButton::Dispatch(TMessage& message) {
 // TCustomGroupBox
 
 TCustomGroupBox::TCustomGroupBox(TComponent* owner) : TWinControl(owner) {
+    parentColor_ = true;
     width_ = 185;
     height_ = 105;
 }
@@ -1218,6 +1227,7 @@ const TClassInfo& TCheckBox::StaticClassInfo() {
     static const TClassInfo info = TClassInfo::Make<TCheckBox, TCustomCheckBox>(
         L"TCheckBox",
         {
+            ParentColorProp(true),
             TabStopProp(true),
             EnumProp(L"Alignment", &TCustomCheckBox::Alignment, &TCustomCheckBox::SetAlignment, AlignmentIdents,
                      std::optional(taRightJustify)),
@@ -1237,6 +1247,7 @@ const TClassInfo& TRadioButton::StaticClassInfo() {
     static const TClassInfo info = TClassInfo::Make<TRadioButton, TWinControl>(
         L"TRadioButton",
         {
+            ParentColorProp(true),
             EnumProp(L"Alignment", &TRadioButton::Alignment, &TRadioButton::SetAlignment, AlignmentIdents,
                      std::optional(taRightJustify)),
             BoolProp(L"Checked", &TRadioButton::Checked, &TRadioButton::SetChecked, false),
@@ -1251,7 +1262,7 @@ const TClassInfo& TCustomGroupBox::StaticClassInfo() {
 }
 
 const TClassInfo& TGroupBox::StaticClassInfo() {
-    static const TClassInfo info = TClassInfo::Make<TGroupBox, TCustomGroupBox>(L"TGroupBox", {});
+    static const TClassInfo info = TClassInfo::Make<TGroupBox, TCustomGroupBox>(L"TGroupBox", {ParentColorProp(true)});
     return info;
 }
 

@@ -195,6 +195,7 @@ public:
 
     void SetText(const UnicodeString& v) override;
     void SetBounds(int left, int top, int width, int height) override;
+    void ScaleControl(int m, int d) override;
     void Paint() override;
     void Loaded() override;
     void Notification(TComponent* component, TOperation operation) override;

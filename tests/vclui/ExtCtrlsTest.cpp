@@ -95,6 +95,21 @@ TEST_F(RadioGroupTest, ButtonsFillTheBoxInColumnsAndFollowItsState) {
     EXPECT_GT(group->Buttons(3)->Left(), group->Buttons(2)->Left());
     EXPECT_EQ(group->Buttons(3)->Top(), group->Buttons(0)->Top());
 
+    // Tab enters at the checked button, or at the first while none is checked.
+    auto tabStops = [&] {
+        std::vector<int> stops;
+        for (int i = 0; i < group->ButtonCount(); ++i)
+            if (GetWindowLongPtrW(group->Buttons(i)->Handle(), GWL_STYLE) & WS_TABSTOP) stops.push_back(i);
+        return stops;
+    };
+    EXPECT_EQ(tabStops(), std::vector<int>{0});
+    group->SetItemIndex(3);
+    EXPECT_EQ(tabStops(), std::vector<int>{3});
+    SendMessageW(group->Buttons(1)->Handle(), BM_CLICK, 0, 0);
+    EXPECT_EQ(tabStops(), std::vector<int>{1});
+    group->SetItemIndex(-1);
+    EXPECT_EQ(tabStops(), std::vector<int>{0});
+
     group->SetEnabled(false);
     EXPECT_FALSE(IsWindowEnabled(group->Buttons(2)->Handle()));
     group->Items()->Delete(5);

@@ -213,3 +213,27 @@ TEST(ShortCutText, NamesModifiersAndKeys) {
     };
     for (const Case& c : cases) EXPECT_EQ(ShortCutToText(c.sc), c.text) << c.sc;
 }
+
+TEST(PopupMenuTest, TheChosenItemRunsWhenTheMenuCloses) {
+    TForm form(nullptr);
+    form.SetBounds(50, 50, 300, 200);
+    form.Show();
+    Pump();
+    auto* popup = new TPopupMenu(&form);
+    popup->SetPopupComponent(&form);
+    std::vector<std::wstring> log;
+    popup->OnPopup = [&](TObject*) { log.push_back(L"popup"); };
+    for (const wchar_t* caption : {L"切り取り", L"コピー", L"貼り付け"}) {
+        auto* item = new TMenuItem(&form);
+        item->SetCaption(caption);
+        item->OnClick = [&log, item](TObject*) { log.push_back(item->Caption().std()); };
+        popup->Items()->Add(item);
+    }
+    // The menu's own loop reads the keyboard: down twice, then Enter.
+    for (WPARAM key : {VK_DOWN, VK_DOWN, VK_RETURN}) {
+        PostMessageW(form.WindowHandle(), WM_KEYDOWN, key, 0);
+        PostMessageW(form.WindowHandle(), WM_KEYUP, key, 0xC0000000);
+    }
+    popup->Popup(100, 100);
+    EXPECT_EQ(log, (std::vector<std::wstring>{L"popup", L"コピー"}));
+}

@@ -90,6 +90,26 @@ TEST_F(CheckBoxTest, AnExceptionInOnClickFromAUserClickIsShownAndTheStateKept) {
     EXPECT_THROW(box->SetChecked(false), Exception);
 }
 
+TEST_F(CheckBoxTest, StandsOnItsParentsColourUnlessGivenOne) {
+    auto* panel = Make<TPanel>(0, 0, 300, 100);
+    panel->SetColor(clWindow);
+    auto* box = Make<TCheckBox>(10, 10, 200, 17, panel);
+    HDC dc = CreateCompatibleDC(nullptr);
+    auto ask = [&] {
+        return BrushColor(reinterpret_cast<HBRUSH>(SendMessageW(panel->Handle(), WM_CTLCOLORSTATIC,
+                                                                reinterpret_cast<WPARAM>(dc),
+                                                                reinterpret_cast<LPARAM>(box->Handle()))));
+    };
+    EXPECT_TRUE(box->ParentColor());
+    EXPECT_EQ(ask(), GetSysColor(COLOR_WINDOW));
+    panel->SetColor(clAqua);
+    EXPECT_EQ(ask(), static_cast<COLORREF>(clAqua));
+    box->SetColor(clYellow);
+    EXPECT_FALSE(box->ParentColor());
+    EXPECT_EQ(ask(), static_cast<COLORREF>(clYellow));
+    DeleteDC(dc);
+}
+
 // ---------------------------------------------------------------------------------------
 // Radio buttons
 
@@ -418,6 +438,57 @@ TEST_F(ButtonTest, BitBtnKindPresetsResultAndRoles) {
     EXPECT_TRUE(cancel->Cancel());
     EXPECT_EQ(cancel->ModalResult(), mrCancel);
     EXPECT_EQ(form->CancelButton(), cancel);
+
+    // A glyph strip of two pictures is copied; the button window shows the first.
+    TBitmap strip;
+    strip.SetSize(32, 16);
+    strip.Canvas()->SetPixel(20, 3, clRed);
+    ok->SetNumGlyphs(2);
+    ok->SetGlyph(&strip);
+    EXPECT_EQ(ok->Glyph()->Width(), 32);
+    EXPECT_EQ(ok->Glyph()->Canvas()->Pixel(20, 3), clRed);
+    BUTTON_IMAGELIST bil{};
+    // Button image lists come with common controls 6 (the program's manifest asks for it).
+    if (SendMessageW(ok->Handle(), BCM_GETIMAGELIST, 0, reinterpret_cast<LPARAM>(&bil))) {
+        ASSERT_NE(bil.himl, nullptr);
+        int cx = 0, cy = 0;
+        ImageList_GetIconSize(bil.himl, &cx, &cy);
+        EXPECT_EQ(cx, 16);
+        EXPECT_EQ(cy, 16);
+    }
+}
+
+TEST_F(ButtonTest, SpeedButtonsOfAGroupStayDownOneAtATime) {
+    auto* panel = Make<TPanel>(0, 0, 200, 40);
+    auto* a = Make<TSpeedButton>(4, 4, 23, 22, panel);
+    auto* b = Make<TSpeedButton>(30, 4, 23, 22, panel);
+    a->SetGroupIndex(1);
+    b->SetGroupIndex(1);
+    a->SetDown(true);
+    int aClicks = 0, bClicks = 0;
+    a->OnClick = [&](TObject*) { ++aClicks; };
+    b->OnClick = [&](TObject*) { ++bClicks; };
+    auto click = [&](int x, int y) {
+        SendMessageW(panel->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+        SendMessageW(panel->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+    };
+    click(40, 10);  // on b
+    EXPECT_TRUE(b->Down());
+    EXPECT_FALSE(a->Down());
+    EXPECT_EQ(bClicks, 1);
+    click(40, 10);  // the last one down stays down, but it is still a click
+    EXPECT_TRUE(b->Down());
+    EXPECT_EQ(bClicks, 2);
+    b->SetAllowAllUp(true);  // shared by the group
+    EXPECT_TRUE(a->AllowAllUp());
+    click(40, 10);
+    EXPECT_FALSE(b->Down());
+    EXPECT_EQ(aClicks, 0);
+    // A press that ends outside the button is no click.
+    SendMessageW(panel->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
+    SendMessageW(panel->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(150, 30));
+    EXPECT_EQ(aClicks, 0);
+    EXPECT_FALSE(a->Down());
 }
 
 // ---------------------------------------------------------------------------------------
@@ -807,4 +878,28 @@ TEST(StandardFormFile, WhatIsWrittenReadsBackTheSame) {
     EXPECT_EQ(WriteComponentText(&again), written);
     EXPECT_TRUE(again.ProcessCBox->Checked());
     EXPECT_EQ(again.ModeRGroup->Items()->Get(5), L"シャットダウン・シミュレーション");
+}
+
+TEST(StandardFormFile, ScaledForAnotherDpiTheLayoutStaysConsistent) {
+    TSettingsForm form(nullptr);
+    const int labelWidth = form.Label2->Width();
+    form.ScaleControl(144, 96);
+    EXPECT_EQ(form.TabControl->BoundsRect(), Rect(12, 12, 12 + 956, 12 + 450));
+    EXPECT_EQ(form.TabControl->Font()->Height(), -18);
+    EXPECT_EQ(form.Panel1->BoundsRect(), form.TabControl->DisplayRect());
+    EXPECT_EQ(form.ProcessListBox->Columns()->Items(0)->Width(), 375);
+    // The label measured again with the larger font.
+    EXPECT_GT(form.Label2->Width(), labelWidth);
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, form.Label2->Font()->Handle());
+    RECT r{0, 0, 0, 0};
+    DrawTextW(dc, L"時間", -1, &r, DT_CALCRECT | DT_EXPANDTABS);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    EXPECT_EQ(form.Label2->Width(), r.right);
+    // The radio buttons are laid out again inside the larger box.
+    TRadioGroup* group = form.ModeRGroup;
+    const TRadioButton* last = group->Buttons(5);
+    EXPECT_LE(last->Top() + last->Height(), group->Height());
+    EXPECT_GT(last->Top(), group->Height() / 2);
 }

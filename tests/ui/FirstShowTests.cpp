@@ -1,0 +1,186 @@
+// The first show with its command line, the process picker, the help menu and the
+// about box.
+#include "AppFixture.h"
+
+#include "CommandLine.h"
+
+namespace {
+
+using FirstShow = AppTest;
+
+TEST_F(FirstShow, TheCommandLineSetsTheActiveSlotsControls) {
+    struct Case {
+        const wchar_t* Line;
+        int Mode;
+        const wchar_t* Names[3];
+        bool ProcessBox;
+        bool AutoStart;
+        int Errors;
+    };
+    const Case cases[] = {
+        {L"Dusklatch.exe", 0, {L"kept.exe", L"", L""}, false, false, 0},
+        {L"Dusklatch.exe -SHUTDOWN", 0, {L"kept.exe", L"", L""}, false, true, 0},
+        {L"Dusklatch.exe -reboot -suspend", 2, {L"kept.exe", L"", L""}, false, true, 0},
+        {L"Dusklatch.exe -restart a.exe", 0, {L"a.exe", L"", L""}, true, false, 1},
+        {L"Dusklatch.exe a.exe", 0, {L"a.exe", L"", L""}, true, true, 0},
+        {L"Dusklatch.exe a.exe \"b c.exe\"", 0, {L"a.exe", L"b c.exe", L""}, true, true, 0},
+        {L"Dusklatch.exe a b c d", 0, {L"a", L"b", L"c"}, true, true, 0},
+        {L"Dusklatch.exe \"   \"", 0, {L"kept.exe", L"", L""}, false, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(UnicodeString(c.Line).ToUtf8());
+        StopProgram();
+        boxes.Shown.clear();
+        DeleteProgramKey();
+        WriteSettingText(L"PROCESS_CHECK", L"0");
+        WriteSettingText(L"PROCESS_NAME", L"kept.exe");
+        commandLine = c.Line;
+        StartProgram();
+        EXPECT_EQ(MainForm->ModeRGroup->ItemIndex(), c.Mode);
+        EXPECT_EQ(MainForm->ProcessNameEdit->Text(), c.Names[0]);
+        EXPECT_EQ(MainForm->ProcessNameEdit2->Text(), c.Names[1]);
+        EXPECT_EQ(MainForm->ProcessNameEdit3->Text(), c.Names[2]);
+        EXPECT_EQ(MainForm->ProcessCBox->Checked(), c.ProcessBox);
+        EXPECT_EQ(MainForm->ProcessNameEdit->Enabled(), c.ProcessBox) << "the box's rule ran";
+        EXPECT_EQ(MainForm->VisibleTimer->Enabled(), c.AutoStart);
+        EXPECT_EQ(static_cast<int>(boxes.Shown.size()), c.Errors);
+    }
+}
+
+TEST_F(FirstShow, AnUnknownOptionIsShownAsTyped) {
+    commandLine = L"Dusklatch.exe -restart";
+    StartProgram();
+    ASSERT_EQ(boxes.Shown.size(), 1u);
+    EXPECT_EQ(boxes.Shown[0].Text, L"不正なパラメータが設定されています[-restart]\n");
+    EXPECT_EQ(boxes.Shown[0].Style & MB_ICONMASK, static_cast<UINT>(MB_ICONERROR));
+}
+
+TEST_F(FirstShow, ValidArgumentsStartTheWatchHalfASecondLater) {
+    probe.Run({L"notepad.exe"});
+    commandLine = L"Dusklatch.exe notepad.exe";
+    StartProgram();
+    EXPECT_FALSE(MainForm->Watching());
+    EXPECT_TRUE(PumpUntil([] { return MainForm->Watching(); }, 3000));
+    EXPECT_FALSE(MainForm->VisibleTimer->Enabled());
+    EXPECT_FALSE(IsWindowVisible(MainHandle()));
+    EXPECT_EQ(MainForm->Watch().ProcessName[0], L"notepad.exe");
+}
+
+TEST_F(FirstShow, TheHelpFileIsTheProgramsNameWithChm) {
+    StartProgram();
+    const UnicodeString exe = Application->ExeName();
+    EXPECT_EQ(Application->HelpFile(), exe.SubString(1, exe.LastDelimiter(L".") - 1) + L".CHM");
+}
+
+TEST_F(FirstShow, WebItemsOpenTheirAddressesOnce) {
+    StartProgram();
+    MainForm->OrvalisMenuClick(nullptr);
+    MainForm->DusklatchMenuClick(nullptr);
+    MainForm->ProductInfoMenuClick(nullptr);
+    MainForm->AskMenuClick(nullptr);
+    EXPECT_EQ(opened, (std::vector<std::wstring>{OrvalisHomePage, DusklatchSupportPage, ProductUpdatesPage,
+                                                 ContactPage}));
+    EXPECT_TRUE(IsWindowVisible(MainHandle()));
+}
+
+TEST(PickerNames, SortedIgnoringCaseWithExactDuplicatesDropped) {
+    std::vector<ProcessEntry> entries(5);
+    const wchar_t* names[] = {L"zeta.exe", L"Alpha.exe", L"beta.exe", L"alpha.exe", L"beta.exe"};
+    for (int i = 0; i < 5; ++i) entries[i].ImageName = names[i];
+    std::vector<std::wstring> sorted;
+    for (const auto& [name, index] : PickerNames(entries)) sorted.push_back(name.std());
+    EXPECT_EQ(sorted, (std::vector<std::wstring>{L"Alpha.exe", L"alpha.exe", L"beta.exe", L"zeta.exe"}));
+}
+
+class Picker : public AppTest {
+protected:
+    // Opens the picker from a button and runs step inside its modal loop once the list shows.
+    void OpenWith(TBitBtn* button, std::function<void()> step) {
+        bool done = false;
+        LoopDriver driver([&] {
+            if (done || !IsWindowVisible(RefProcessForm->WindowHandle())) return;
+            done = true;
+            shownSelection = RefProcessForm->ProcessListBox->Selected()
+                                 ? RefProcessForm->ProcessListBox->Selected()->Caption().std()
+                                 : L"";
+            okEnabledAtShow = RefProcessForm->OkBtn->Enabled();
+            buttonsWhileOpen = {MainForm->RefProcessBtn->Enabled(), MainForm->RefProcessBtn2->Enabled(),
+                                MainForm->RefProcessBtn3->Enabled()};
+            step();
+        });
+        Click(button);
+        EXPECT_TRUE(done);
+    }
+
+    void Choose(const std::wstring& name) {
+        auto* items = RefProcessForm->ProcessListBox->Items();
+        for (int i = 0; i < items->Count(); ++i)
+            if (SameText(items->Item(i)->Caption(), name)) RefProcessForm->ProcessListBox->SetSelected(items->Item(i));
+        RefProcessForm->ProcessListBoxClick(RefProcessForm->ProcessListBox);
+        Click(RefProcessForm->OkBtn);
+    }
+
+    std::wstring shownSelection;
+    bool okEnabledAtShow = true;
+    std::vector<bool> buttonsWhileOpen;
+};
+
+// The list is the real one: this test program itself is surely running.
+TEST_F(Picker, AChoiceFromTheThirdButtonFillsOnlyTheThirdEdit) {
+    StartProgram();
+    MainForm->ProcessNameEdit->SetText(L"one.exe");
+    OpenWith(MainForm->RefProcessBtn3, [this] { Choose(L"ui_tests.exe"); });
+    EXPECT_EQ(buttonsWhileOpen, (std::vector<bool>{false, false, true}));
+    EXPECT_TRUE(SameText(MainForm->ProcessNameEdit3->Text(), L"ui_tests.exe"));
+    EXPECT_EQ(MainForm->ProcessNameEdit->Text(), L"one.exe");
+    EXPECT_EQ(MainForm->ProcessNameEdit2->Text(), L"");
+    EXPECT_TRUE(MainForm->RefProcessBtn->Enabled());
+    EXPECT_TRUE(MainForm->RefProcessBtn2->Enabled());
+}
+
+TEST_F(Picker, TheEditsNameIsPreselectedIgnoringCaseWithOkStillDisabled) {
+    StartProgram();
+    MainForm->ProcessNameEdit2->SetText(L"UI_TESTS.EXE");
+    OpenWith(MainForm->RefProcessBtn2, [] { Click(RefProcessForm->CancelBtn); });
+    EXPECT_TRUE(SameText(shownSelection, L"ui_tests.exe"));
+    EXPECT_FALSE(okEnabledAtShow);
+    EXPECT_EQ(MainForm->ProcessNameEdit2->Text(), L"UI_TESTS.EXE") << "cancel changes nothing";
+    EXPECT_TRUE(MainForm->RefProcessBtn->Enabled());
+    EXPECT_TRUE(MainForm->RefProcessBtn3->Enabled());
+}
+
+TEST_F(Picker, TheCloseBoxLeavesEveryButtonEnabled) {
+    StartProgram();
+    OpenWith(MainForm->RefProcessBtn, [] { SendMessageW(RefProcessForm->WindowHandle(), WM_CLOSE, 0, 0); });
+    EXPECT_TRUE(MainForm->RefProcessBtn->Enabled());
+    EXPECT_TRUE(MainForm->RefProcessBtn2->Enabled());
+    EXPECT_TRUE(MainForm->RefProcessBtn3->Enabled());
+}
+
+using About = AppTest;
+
+TEST_F(About, ShowsTheVersionOfTheResourceAndClosesWithEsc) {
+    StartProgram();
+    EXPECT_EQ(AboutBox->Label3->Caption(), L"Dusklatch 0.29");
+    bool shown = false;
+    LoopDriver driver([&] {
+        if (shown || !IsWindowVisible(AboutBox->WindowHandle())) return;
+        shown = true;
+        SendMessageW(AboutBox->OKButton->Handle(), WM_CHAR, L'x', 1);  // other keys leave it open
+        EXPECT_TRUE(IsWindowVisible(AboutBox->WindowHandle()));
+        PostMessageW(AboutBox->OKButton->Handle(), WM_KEYDOWN, VK_ESCAPE, 1);
+        PostMessageW(AboutBox->OKButton->Handle(), WM_CHAR, 27, 1);
+    });
+    MainForm->VersionMenuClick(nullptr);
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(IsWindowVisible(AboutBox->WindowHandle()));
+}
+
+TEST_F(About, ALinkOpensItsOwnCaptionAndTheBoxStaysOpen) {
+    StartProgram();
+    AboutBox->URLLabelClick(AboutBox->Label11);
+    AboutBox->URLLabelClick(AboutBox->URLLabel);
+    EXPECT_EQ(opened, (std::vector<std::wstring>{DusklatchSupportPage, OrvalisHomePage}));
+}
+
+}  // namespace
