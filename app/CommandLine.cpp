@@ -45,35 +45,14 @@ std::vector<UnicodeString> SplitCommandLine(const UnicodeString& commandLine) {
         if (i >= n || s[i] == L'\0')
             break;
 
-        // The program name takes backslashes literally, as the C run time does.
-        const bool backslashRules = !result.empty();
+        // Backslashes are plain characters: only quotes group, as the class library's
+        // parameter functions read a command line.
         std::wstring argument;
         bool quoted = false;
         while (i < n && s[i] != L'\0') {
             wchar_t c = s[i];
             if (!quoted && IsSeparator(c))
                 break;
-            if (c == L'\\' && backslashRules) {
-                size_t j = i;
-                while (j < n && s[j] == L'\\')
-                    ++j;
-                size_t count = j - i;
-                if (j < n && s[j] == L'"') {
-                    // 2n backslashes and a quote: n backslashes, the quote toggles;
-                    // 2n+1 backslashes and a quote: n backslashes and a literal quote.
-                    argument.append(count / 2, L'\\');
-                    if (count % 2) {
-                        argument += L'"';
-                        i = j + 1;
-                    } else {
-                        i = j;
-                    }
-                } else {
-                    argument.append(count, L'\\');
-                    i = j;
-                }
-                continue;
-            }
             if (c == L'"') {
                 quoted = !quoted;
                 ++i;

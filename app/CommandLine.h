@@ -8,9 +8,8 @@
 #include <vector>
 
 // Splits a whole command line (program name first) into arguments: characters 1..32
-// separate, a double-quoted run may hold blanks and loses its quotes, backslashes
-// before a quote follow the C run-time rules, and an empty pair of quotes where an
-// argument would start is skipped.
+// separate, a double-quoted run may hold blanks and loses its quotes, and an empty pair
+// of quotes where an argument would start is skipped. Backslashes have no meaning.
 std::vector<UnicodeString> SplitCommandLine(const UnicodeString& commandLine);
 
 // Format of the message for an option that is not recognised; "%s" is the argument.

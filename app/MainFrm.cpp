@@ -142,6 +142,15 @@ void TMainForm::FormCreate(TObject* Sender) {
     Application->OnMinimize = [this](TObject* s) { AppMinimize(s); };
     ReallyClose = false;
     LoadAllSettings();
+    RestoreWindowPosition();
+}
+
+// Reopens where the window was last closed, unless that place is on no screen now
+// (a monitor was removed): then the designed position stays.
+void TMainForm::RestoreWindowPosition() {
+    const RECT stored{SettingStore.WindowLeft, SettingStore.WindowTop, SettingStore.WindowLeft + Width(),
+                      SettingStore.WindowTop + Height()};
+    if (MonitorFromRect(&stored, MONITOR_DEFAULTTONULL)) SetBounds(stored.left, stored.top, Width(), Height());
 }
 
 void TMainForm::FormClose(TObject* Sender, TCloseAction& Action) {

@@ -137,6 +137,7 @@ protected:
     void DefineBindings(TStreamBindings& Bindings) override;
 
 private:
+    void RestoreWindowPosition();
     void AddTrayIcon();
     void RemoveTrayIcon();
     void ApplyCommandLine();

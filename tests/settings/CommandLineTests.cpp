@@ -34,10 +34,11 @@ TEST(SplitCommandLine, RunTimeLibraryRules) {
         {L"prog \"\"\"\" a", {L"prog", L"a"}},
         {L"prog \"   \"", {L"prog", L"   "}},
         {L"prog \"unterminated arg", {L"prog", L"unterminated arg"}},
-        {L"prog a\\\"b", {L"prog", L"a\"b"}},
-        {L"prog \"a\\\\\" b", {L"prog", L"a\\", L"b"}},
+        // Backslashes are kept as typed; only quotes group.
+        {L"prog a\\\"b", {L"prog", L"a\\b"}},
+        {L"prog \"a\\\\\" b", {L"prog", L"a\\\\", L"b"}},
         {L"prog a\\\\b c\\", {L"prog", L"a\\\\b", L"c\\"}},
-        {L"\"C:\\dir\\\" x", {L"C:\\dir\\", L"x"}},  // the program name keeps its backslash
+        {L"\"C:\\dir\\\" x", {L"C:\\dir\\", L"x"}},
         {L"", {}},
     };
     for (const Case& c : cases)

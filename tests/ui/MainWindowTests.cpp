@@ -30,6 +30,19 @@ TEST_F(MainWindow, FirstStartShowsTheDefaultsWithEveryControlEnabledAndWhite) {
     EXPECT_EQ(MainForm->ClientWidth(), 658 * MainForm->PixelsPerInch() / 96);
 }
 
+TEST_F(MainWindow, ReopensWhereItWasClosedWhenThatPlaceIsOnAScreen) {
+    WriteSettingDword(L"WINDOW_LEFT", 300);
+    WriteSettingDword(L"WINDOW_TOP", 320);
+    StartProgram();
+    EXPECT_EQ(MainForm->Left(), 300);
+    EXPECT_EQ(MainForm->Top(), 320);
+
+    StopProgram();
+    WriteSettingDword(L"WINDOW_LEFT", static_cast<DWORD>(-30000));
+    StartProgram();
+    EXPECT_EQ(MainForm->Left(), MulDiv(250, MainForm->PixelsPerInch(), 96)) << "the designed place";
+}
+
 TEST_F(MainWindow, TheWindowHasTheCaptionSizeAndFontOfItsFormFile) {
     StartProgram();
     EXPECT_EQ(MainForm->Caption(), L"Dusklatch");
