@@ -2,10 +2,7 @@
 // condition is met.
 #include "Forms.h"
 
-#include "MainFrm.h"
-#include "RefProcessFrm.h"
-#include "ShutdownMesssageFrm.h"
-#include "VersionInf.h"
+#include "Startup.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     // One instance per log-on. The handle stays open for the life of the process.
@@ -13,12 +10,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     if (WaitForSingleObject(mutex, 0) != WAIT_OBJECT_0) return 0;
 
     try {
-        Application->Initialize();
-        Application->SetMainFormOnTaskBar(true);
-        Application->CreateForm(MainForm);
-        Application->CreateForm(RefProcessForm);
-        Application->CreateForm(ShutdownMesssageForm);
-        Application->CreateForm(AboutBox);
+        CreateProgramWindows();
         Application->Run();
     } catch (const Exception& e) {
         Application->ShowException(e);

@@ -465,6 +465,11 @@ void TMainForm::VisibleTimerTimer(TObject* Sender) {
 
 void TMainForm::ResetInputTime() { watch_.ResetInputTime(); }
 
+LRESULT CALLBACK InputHookProc(int code, WPARAM wParam, LPARAM lParam) {
+    if (code >= 0 && MainForm) MainForm->ResetInputTime();
+    return CallNextHookEx(MainForm ? MainForm->InputHook : nullptr, code, wParam, lParam);
+}
+
 void TMainForm::CheckStopBtnClick(TObject* Sender) {
     if (InputHook) UnhookWindowsHookEx(InputHook);
     InputHook = nullptr;

@@ -153,6 +153,10 @@ private:
 
 extern TMainForm* MainForm;
 
+// A system input hook procedure that counts every input as activity. The watch polls
+// the cursor and keys instead, so nothing installs it and InputHook stays empty.
+LRESULT CALLBACK InputHookProc(int code, WPARAM wParam, LPARAM lParam);
+
 // Addresses the help menu and the about box open.
 extern const wchar_t* const OrvalisHomePage;
 extern const wchar_t* const DusklatchSupportPage;

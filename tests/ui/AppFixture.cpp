@@ -1,5 +1,7 @@
 #include "AppFixture.h"
 
+#include "Startup.h"
+
 #include <map>
 
 namespace {
@@ -131,12 +133,7 @@ void AppTest::StopProgram() {
 }
 
 void AppTest::StartProgram() {
-    Application->Initialize();
-    Application->SetMainFormOnTaskBar(true);
-    Application->CreateForm(MainForm);
-    Application->CreateForm(RefProcessForm);
-    Application->CreateForm(ShutdownMesssageForm);
-    Application->CreateForm(AboutBox);
+    CreateProgramWindows();
     MainForm->Show();
     Pump();
 }
