@@ -549,3 +549,31 @@ void TMainForm::DusklatchMenuClick(TObject* Sender) { Services().OpenDocument(Ha
 void TMainForm::ProductInfoMenuClick(TObject* Sender) { Services().OpenDocument(Handle(), ProductUpdatesPage); }
 void TMainForm::AskMenuClick(TObject* Sender) { Services().OpenDocument(Handle(), ContactPage); }
 void TMainForm::VersionMenuClick(TObject* Sender) { AboutBox->ShowModal(); }
+
+void TMainForm::DusklatchMenuDrawItem(TObject* Sender, TCanvas* ACanvas, const TRect& ARect, bool Selected) {
+    auto* item = dynamic_cast<TMenuItem*>(Sender);
+    if (!item || !ACanvas) return;
+    const int column = MenuImageList->Width();
+
+    ACanvas->Brush()->SetColor(Selected ? static_cast<TColor>(RGB(49, 106, 197)) : clWhite);
+    ACanvas->FillRect(ARect);
+
+    const UnicodeString caption = item->Caption();
+    if (caption == L"-") {
+        const int middle = (ARect.Top + ARect.Bottom) / 2;
+        ACanvas->Pen()->SetColor(static_cast<TColor>(RGB(192, 192, 192)));
+        ACanvas->MoveTo(ARect.Left, middle);
+        ACanvas->LineTo(ARect.Right, middle);
+    } else {
+        ACanvas->Brush()->SetStyle(bsClear);
+        const int y = ARect.Top + (ARect.Height() - ACanvas->TextHeight(caption)) / 2;
+        ACanvas->TextOut(ARect.Left + column + 4, y, caption);
+        ACanvas->Brush()->SetStyle(bsSolid);
+    }
+
+    ACanvas->Brush()->SetColor(Selected ? static_cast<TColor>(RGB(175, 186, 180)) : static_cast<TColor>(RGB(237, 214, 152)));
+    ACanvas->FillRect(Rect(ARect.Left, ARect.Top, ARect.Left + column, ARect.Bottom));
+    if (item->ImageIndex() >= 0)
+        MenuImageList->Draw(ACanvas, ARect.Left, ARect.Top + (ARect.Height() - MenuImageList->Height()) / 2,
+                            item->ImageIndex());
+}

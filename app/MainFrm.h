@@ -122,6 +122,9 @@ public:
     void ProductInfoMenuClick(TObject* Sender);
     void AskMenuClick(TObject* Sender);
     void VersionMenuClick(TObject* Sender);
+    // Owner-draw painter for a menu item (picture column, caption, separator); no item
+    // of the menu is drawn by it.
+    void DusklatchMenuDrawItem(TObject* Sender, TCanvas* ACanvas, const TRect& ARect, bool Selected);
 
     // What the running watch reads: captured at its start.
     const WatchSettings& Watch() const { return watch_.Settings(); }

@@ -62,7 +62,7 @@ if ! "${sudo[@]}" apt-get update -qq </dev/null >"$log" 2>&1; then
   echo "setup: apt-get update failed" >&2
   exit 1
 fi
-if ! "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+if ! "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq \
       -o Dpkg::Use-Pty=0 "${missing[@]}" </dev/null >"$log" 2>&1; then
   cat "$log" >&2
   echo "setup: apt-get install failed" >&2

@@ -184,3 +184,31 @@ TEST_F(About, ALinkOpensItsOwnCaptionAndTheBoxStaysOpen) {
 }
 
 }  // namespace
+
+namespace {
+
+using MenuPainter = AppTest;
+
+TEST_F(MenuPainter, PaintsTheItemTheColumnAndTheSeparator) {
+    StartProgram();
+    TBitmap bitmap;
+    bitmap.SetSize(200, 20);
+    TMenuItem item(nullptr);
+    item.SetCaption(L"Orvalisホームページ(&O)");
+    const TRect all = Rect(0, 0, 200, 20);
+
+    MainForm->DusklatchMenuDrawItem(&item, bitmap.Canvas(), all, true);
+    EXPECT_EQ(bitmap.Canvas()->Pixel(199, 1), static_cast<TColor>(RGB(49, 106, 197)));
+    EXPECT_EQ(bitmap.Canvas()->Pixel(2, 1), static_cast<TColor>(RGB(175, 186, 180)));
+
+    MainForm->DusklatchMenuDrawItem(&item, bitmap.Canvas(), all, false);
+    EXPECT_EQ(bitmap.Canvas()->Pixel(199, 1), clWhite);
+    EXPECT_EQ(bitmap.Canvas()->Pixel(2, 1), static_cast<TColor>(RGB(237, 214, 152)));
+
+    item.SetCaption(L"-");
+    MainForm->DusklatchMenuDrawItem(&item, bitmap.Canvas(), all, false);
+    EXPECT_EQ(bitmap.Canvas()->Pixel(150, 10), static_cast<TColor>(RGB(192, 192, 192)));
+    EXPECT_EQ(bitmap.Canvas()->Pixel(150, 3), clWhite);
+}
+
+}  // namespace
