@@ -52,19 +52,6 @@ HBITMAP CopyGlyphPart(TBitmap* glyph, int numGlyphs, int index, COLORREF* transp
 
 }  // namespace
 
-void CopyBitmapPixels(TBitmap* target, TBitmap* source) {
-    if (!target || target == source) return;
-    if (!source || source->Empty()) {
-        target->SetHandle(nullptr);
-        return;
-    }
-    target->SetSize(source->Width(), source->Height());
-    BitBlt(target->Canvas()->Handle(), 0, 0, source->Width(), source->Height(), source->Canvas()->Handle(), 0, 0,
-           SRCCOPY);
-    target->SetTransparent(source->Transparent());
-    if (target->OnChange) target->OnChange(target);  // the pixels changed after SetSize told
-}
-
 void DrawButtonFace(HDC dc, const TRect& rect, TBitmap* glyph, int numGlyphs, TButtonLayout layout, int margin,
                     int spacing, const UnicodeString& caption, TFont* font, bool enabled) {
     const int saved = SaveDC(dc);
@@ -139,7 +126,12 @@ TBitBtn::~TBitBtn() {
     if (images_) ImageList_Destroy(images_);
 }
 
-void TBitBtn::SetGlyph(TBitmap* v) { CopyBitmapPixels(glyph_.get(), v); }
+void TBitBtn::SetGlyph(TBitmap* v) {
+    if (v)
+        glyph_->Assign(*v);
+    else
+        glyph_->SetHandle(nullptr);
+}
 
 void TBitBtn::SetKind(TBitBtnKind v) {
     if (kind_ == v) return;
@@ -233,7 +225,12 @@ TSpeedButton::TSpeedButton(TComponent* owner) : TGraphicControl(owner), glyph_(s
 
 TSpeedButton::~TSpeedButton() { glyph_->OnChange = nullptr; }
 
-void TSpeedButton::SetGlyph(TBitmap* v) { CopyBitmapPixels(glyph_.get(), v); }
+void TSpeedButton::SetGlyph(TBitmap* v) {
+    if (v)
+        glyph_->Assign(*v);
+    else
+        glyph_->SetHandle(nullptr);
+}
 
 void TSpeedButton::SetAllowAllUp(bool v) {
     if (allowAllUp_ == v) return;

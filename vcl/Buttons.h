@@ -111,10 +111,6 @@ private:
     bool transparent_ = true;
 };
 
-// Copies source's pixels into target (same size, 32 bits); nullptr empties target.
-// TEMPORARY SHIM until TBitmap::Assign exists in Graphics: then SetGlyph assigns.
-void CopyBitmapPixels(TBitmap* target, TBitmap* source);
-
 // Draws glyph and caption inside rect the way both buttons lay them out.
 void DrawButtonFace(HDC dc, const TRect& rect, TBitmap* glyph, int numGlyphs, TButtonLayout layout, int margin,
                     int spacing, const UnicodeString& caption, TFont* font, bool enabled);

@@ -5,7 +5,6 @@
 #include "Controls.h"
 
 #include "Forms.h"
-#include "StdReg.h"
 #include "SysUtils.h"
 #include "WinDpi.h"
 
@@ -1702,18 +1701,3 @@ RECT WorkAreaAt(POINT p) {
 }
 
 }  // namespace vcldpi
-
-// ---------------------------------------------------------------------------------------
-
-void RegisterStandardClasses() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        RegisterClasses({&TImageList::StaticClassInfo(), &TForm::StaticClassInfo()});
-        RegisterStandardControls();  // the control units' classes
-    });
-}
-
-namespace {
-// Form files may name the library's classes without anyone calling the above first.
-const bool g_registered = (RegisterStandardClasses(), true);
-}  // namespace

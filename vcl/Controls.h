@@ -417,5 +417,6 @@ private:
     UnicodeString resources_;
 };
 
-// Registers the library's own classes for form files (idempotent).
+// Registers every class of the library that a form file may name (idempotent; the
+// form-file reader calls it before it looks up a class).
 void RegisterStandardClasses();

@@ -159,6 +159,8 @@ TForm::TForm(TComponent* owner) : TWinControl(owner), icon_(std::make_unique<TIc
 }
 
 TForm::~TForm() {
+    // The window goes next, without our message handling (see ~TWinControl).
+    DetachMenu();
     if (Application) {
         if (Application->mainForm_ == this) Application->mainForm_ = nullptr;
         if (Application->activeForm_ == this) Application->activeForm_ = nullptr;
@@ -201,7 +203,6 @@ static int MonitorDpiForForm(const TForm* form) {
 }
 
 void TForm::ReadFormText(const std::string& utf8) {
-    RegisterStandardClasses();
     ReadComponentText(this, utf8);
     currentDpi_ = pixelsPerInch_ > 0 ? pixelsPerInch_ : 96;
     if (scaled_) {
@@ -465,8 +466,23 @@ void TForm::SetBorderIcons(uint32_t v) {
 
 void TForm::SetMenu(TMainMenu* menu) {
     if (menu == menu_) return;
+    if (menuComponent_) RemoveFreeNotification(menuComponent_);
     menu_ = menu;
+    menuComponent_ = (menu && MenuHooks.Component) ? MenuHooks.Component(menu) : nullptr;
+    // A menu being freed tells the form before it destroys its HMENU, so the window lets
+    // go of the bar first (see Notification).
+    if (menuComponent_) menuComponent_->FreeNotification(this);
     RefreshMenu();
+}
+
+// A window destroys the menu it shows; the menu's HMENU belongs to the TMainMenu.
+void TForm::DetachMenu() {
+    if (handle_ && GetMenu(handle_)) ::SetMenu(handle_, nullptr);
+}
+
+void TForm::Notification(TComponent* component, TOperation operation) {
+    inherited::Notification(component, operation);
+    if (operation == TOperation::opRemove && component && component == menuComponent_) SetMenu(nullptr);
 }
 
 void TForm::RefreshMenu() {
@@ -871,6 +887,10 @@ void TForm::Dispatch(TMessage& m) {
         break;
     case WM_DPICHANGED:
         return OnDpiChanged(m);
+    case WM_DESTROY:
+        // Also when the window goes on its own (a recreation, its owner window closing).
+        DetachMenu();
+        break;
     default:
         break;
     }

@@ -105,6 +105,7 @@ public:
     void RefreshMenu();
 
     void Dispatch(TMessage& message) override;
+    void Notification(TComponent* component, TOperation operation) override;
 
     TNotifyEvent OnCreate;
     TNotifyEvent OnDestroy;
@@ -136,6 +137,7 @@ private:
     friend class TApplication;
     void PlaceWindow();
     void ApplyMonitorDpi();
+    void DetachMenu();
     void SetFocusedControl(TWinControl* control);
     bool IsMainForm() const;
     void ApplyClientSize();
@@ -161,6 +163,7 @@ private:
     int pixelsPerInch_ = 96;
     int clientWidth_ = 0, clientHeight_ = 0;
     TMainMenu* menu_ = nullptr;
+    TComponent* menuComponent_ = nullptr;  // menu_ as a component, for its free notification
     TWinControl* activeControl_ = nullptr;
     std::unique_ptr<TIcon> icon_;
     TModalResult modalResult_ = mrNone;

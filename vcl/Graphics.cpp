@@ -533,6 +533,12 @@ void TBitmap::SetSize(int width, int height) {
     width = std::max(width, 0);
     height = std::max(height, 0);
     if (width == width_ && height == height_ && bitmap_) return;
+    NewSection(width, height);
+    Changed();
+}
+
+// Replaces the bitmap with a blank 32-bit top-down section (none for an empty size).
+void TBitmap::NewSection(int width, int height) {
     FreeDC();
     if (bitmap_) DeleteObject(bitmap_);
     bitmap_ = nullptr;
@@ -553,6 +559,29 @@ void TBitmap::SetSize(int width, int height) {
             bits_ = nullptr;
         }
     }
+}
+
+void TBitmap::Assign(const TPersistent& source) {
+    const auto* src = dynamic_cast<const TBitmap*>(&source);
+    if (!src) return inherited::Assign(source);
+    if (src == this) return;
+    // A section of the same size is reused, as SetSize does.
+    if (!bits_ || width_ != src->width_ || height_ != src->height_) NewSection(src->width_, src->height_);
+    if (bits_ && src->bits_) {
+        GdiFlush();  // drawing on either canvas may still be queued
+        std::memcpy(bits_, src->bits_, static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4);
+    } else if (bitmap_ && src->bitmap_) {
+        // A bitmap of another format (a file's, a handle's): through GDI, without
+        // giving the const source a memory DC it did not have.
+        HDC from = src->dc_ ? src->dc_ : CreateCompatibleDC(nullptr);
+        HGDIOBJ old = src->dc_ ? nullptr : SelectObject(from, src->bitmap_);
+        BitBlt(Canvas()->Handle(), 0, 0, width_, height_, from, 0, 0, SRCCOPY);
+        if (!src->dc_) {
+            SelectObject(from, old);
+            DeleteDC(from);
+        }
+    }
+    transparent_ = src->transparent_;
     Changed();
 }
 
@@ -761,9 +790,7 @@ void TPicture::Assign(const TPersistent& source) {
             }
             if (const TBitmap* bmp = dynamic_cast<const TBitmap*>(g)) {
                 auto copy = std::make_unique<TBitmap>();
-                if (bmp->Handle())
-                    copy->SetHandle(static_cast<HBITMAP>(CopyImage(bmp->Handle(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
-                copy->SetTransparent(bmp->Transparent());
+                copy->Assign(*bmp);
                 SetGraphic(std::move(copy));
                 return;
             }

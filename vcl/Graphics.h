@@ -213,6 +213,9 @@ class TBitmap : public TGraphic {
 public:
     TBitmap();
     ~TBitmap() override;
+    // From another TBitmap: a copy of its pixels, size and Transparent that shares
+    // no handle with it.
+    void Assign(const TPersistent& source) override;
     int Width() const override { return width_; }
     int Height() const override { return height_; }
     bool Empty() const override { return bitmap_ == nullptr; }
@@ -235,6 +238,7 @@ public:
 
 private:
     void FreeDC();
+    void NewSection(int width, int height);
     HBITMAP bitmap_ = nullptr;
     void* bits_ = nullptr;
     HDC dc_ = nullptr;

@@ -298,19 +298,13 @@ void TMenuItem::FreeBitmap() {
 void TMenuItem::ReleaseHandle() {
     if (!handle_) return;
     // Only this level: the sub-menus belong to the sub-items, which free their own.
-    if (IsMenu(handle_)) {
-        while (GetMenuItemCount(handle_) > 0) RemoveMenu(handle_, 0, MF_BYPOSITION);
-        DestroyMenu(handle_);
-    }
+    while (GetMenuItemCount(handle_) > 0) RemoveMenu(handle_, 0, MF_BYPOSITION);
+    DestroyMenu(handle_);
     handle_ = nullptr;
 }
 
 void TMenuItem::RebuildHandle() {
     if (!handle_ || HasState(csDestroying)) return;
-    if (!IsMenu(handle_)) {  // went down with its window
-        handle_ = nullptr;
-        return;
-    }
     while (GetMenuItemCount(handle_) > 0) RemoveMenu(handle_, 0, MF_BYPOSITION);
     TMenu* menu = GetParentMenu();
     if (!(menu_ && menu_->IsBar())) {
@@ -339,7 +333,7 @@ TMenuItem* TMenuItem::FindByHandle(HMENU menu) {
 }
 
 void TMenuItem::RefreshPictures() {
-    if (!handle_ || !IsMenu(handle_)) return;
+    if (!handle_) return;
     TMenu* menu = GetParentMenu();
     UINT position = 0;
     for (TMenuItem* item : items_) {
@@ -459,13 +453,7 @@ void InstallMenuHooks() {
 
 TMainMenu::TMainMenu(TComponent* owner) : TMenu(owner) { InstallMenuHooks(); }
 
-TMainMenu::~TMainMenu() {
-    // The form lets go of the bar (a window frees the menu it shows when it goes).
-    if (TForm* form = ShowingForm()) form->SetMenu(nullptr);
-}
-
 TForm* TMainMenu::ShowingForm() const {
-    if (HasState(csDestroying) && Owner() && Owner()->HasState(csDestroying)) return nullptr;
     auto* form = dynamic_cast<TForm*>(Owner());
     return form && form->Menu() == this ? form : nullptr;
 }

@@ -135,7 +135,6 @@ class TMainMenu : public TMenu {
     VCL_CLASS(TMainMenu, TMenu)
 public:
     explicit TMainMenu(TComponent* owner);
-    ~TMainMenu() override;
 
     // Menu messages that reach the form: WM_COMMAND from a menu runs its item.
     bool HandleMessage(TMessage& message);

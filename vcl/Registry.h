@@ -2,8 +2,7 @@
 #pragma once
 
 #include "System.h"
-
-#include <windows.h>
+#include "Win32Api.h"
 
 // Sections and values addressed by name; ReadBool/WriteBool go through the integer
 // and string operations, so every implementation stores flags as "0"/"1".

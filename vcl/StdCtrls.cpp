@@ -2,7 +2,6 @@
 #include "StdCtrls.h"
 
 #include "ControlUtil.h"
-#include "StdReg.h"
 
 #include <imm.h>
 
@@ -65,12 +64,6 @@ TColor EffectiveColor(const TControl* control) {
 }  // namespace vclutil
 
 using vclutil::SendIfHandle;
-
-namespace {
-// Form files name these classes without anyone registering them first; a program that
-// uses any standard control links this unit, and with it the registration.
-const bool g_standardControlsRegistered = (RegisterStandardControls(), true);
-}  // namespace
 
 TForm* GetParentForm(TControl* control) {
     TControl* c = control;

@@ -1,6 +1,4 @@
-// Every class of the library that a form file may name.
-#include "StdReg.h"
-
+// The library's classes that form files may name.
 #include "Buttons.h"
 #include "ComCtrls.h"
 #include "ExtCtrls.h"
@@ -8,10 +6,13 @@
 
 #include <mutex>
 
-void RegisterStandardControls() {
+// Called by the form-file reader rather than at start-up: a static library drops a unit
+// that nothing references, and its start-up code with it.
+void RegisterStandardClasses() {
     static std::once_flag once;
     std::call_once(once, [] {
-        RegisterClasses({
+        const TClassInfo* const classes[] = {
+            &TForm::StaticClassInfo(),
             &TImageList::StaticClassInfo(),
             &TEdit::StaticClassInfo(),
             &TMemo::StaticClassInfo(),
@@ -34,6 +35,10 @@ void RegisterStandardControls() {
             &TMainMenu::StaticClassInfo(),
             &TPopupMenu::StaticClassInfo(),
             &TMenuItem::StaticClassInfo(),
-        });
+        };
+        // A class the program registered under one of these names before the first
+        // form was read keeps its place, as it did when this ran before main.
+        for (const TClassInfo* info : classes)
+            if (!FindClassInfo(info->Name())) RegisterClass(*info);
     });
 }

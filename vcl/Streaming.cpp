@@ -1,6 +1,7 @@
 // Text form files: tokenizer, reader and writer.
 #include "Classes.h"
 
+#include "Controls.h"  // RegisterStandardClasses
 #include "SysUtils.h"
 
 #include <algorithm>
@@ -867,6 +868,7 @@ private:
 
 void ReadComponentText(TComponent* root, const std::string& utf8Text) {
     if (!root) throw EReadError(L"No component to read into");
+    RegisterStandardClasses();  // the file may name any of the library's classes
     Reader(root, utf8Text).Run();
 }
 

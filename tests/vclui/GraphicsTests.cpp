@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
+#include <string>
 
 using namespace uikit;
 
@@ -190,6 +192,80 @@ TEST(Bitmap, ScanLinesAndTransparentDrawing) {
     dst.Canvas()->Draw(0, 0, &src);
     EXPECT_EQ(dst.Canvas()->Pixel(1, 1), clLime);
     EXPECT_EQ(dst.Canvas()->Pixel(2, 2), clWhite);
+}
+
+TEST(Bitmap, AssignCopiesPixelsSizeAndTransparencyIntoABitmapOfItsOwn) {
+    TBitmap src;
+    src.SetSize(3, 2);
+    for (int y = 0; y < 2; ++y) {
+        auto* row = static_cast<uint32_t*>(src.ScanLine(y));
+        for (int x = 0; x < 3; ++x) row[x] = 0x80102030u + static_cast<uint32_t>(y * 3 + x);  // alpha too
+    }
+    src.SetTransparent(true);
+    TBitmap copy;
+    copy.SetSize(7, 7);
+    int changes = 0;
+    copy.OnChange = [&](TObject*) { ++changes; };
+    copy.Assign(src);
+    EXPECT_EQ(changes, 1);
+    ASSERT_EQ(copy.Width(), 3);
+    ASSERT_EQ(copy.Height(), 2);
+    EXPECT_TRUE(copy.Transparent());
+    EXPECT_NE(copy.Handle(), src.Handle());
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x)
+            EXPECT_EQ(static_cast<uint32_t*>(copy.ScanLine(y))[x], static_cast<uint32_t*>(src.ScanLine(y))[x]) << x << "," << y;
+    // Deep: drawing on either one afterwards leaves the other alone.
+    src.Canvas()->SetPixel(0, 0, clRed);
+    copy.Canvas()->SetPixel(2, 1, clBlue);
+    EXPECT_EQ(static_cast<uint32_t*>(copy.ScanLine(0))[0], 0x80102030u);
+    EXPECT_EQ(static_cast<uint32_t*>(src.ScanLine(1))[2] & 0xFFFFFFu, 0x102035u);
+
+    TBitmap empty;
+    copy.Assign(empty);
+    EXPECT_TRUE(copy.Empty());
+    EXPECT_EQ(copy.Width(), 0);
+    EXPECT_FALSE(copy.Transparent());
+    TFont font;
+    EXPECT_THROW(copy.Assign(font), EConvertError);
+}
+
+TEST(Bitmap, AssignTakesBitmapsOfOtherFormatsWithOrWithoutTheirCanvas) {
+    HDC screen = GetDC(nullptr);
+    struct Case {
+        const char* name;
+        std::function<HBITMAP()> make;
+    };
+    const Case kinds[] = {
+        {"device-dependent", [&] { return CreateCompatibleBitmap(screen, 4, 3); }},
+        {"bottom-up 24-bit", [] {
+             BITMAPINFO bi{};
+             bi.bmiHeader = {sizeof(BITMAPINFOHEADER), 4, 3, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+             void* bits = nullptr;
+             return CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+         }},
+    };
+    for (const Case& kind : kinds) {
+        for (bool dormant : {false, true}) {
+            SCOPED_TRACE(std::string(kind.name) + (dormant ? ", dormant" : ", with its canvas"));
+            TBitmap src;
+            src.SetHandle(kind.make());
+            ASSERT_FALSE(src.Empty());
+            src.Canvas()->Brush()->SetColor(clRed);
+            src.Canvas()->FillRect(Rect(0, 0, 4, 3));
+            src.Canvas()->SetPixel(3, 2, clBlue);
+            if (dormant) src.Dormant();
+            TBitmap copy;
+            copy.Assign(src);
+            ASSERT_EQ(copy.Width(), 4);
+            ASSERT_EQ(copy.Height(), 3);
+            EXPECT_EQ(copy.Canvas()->Pixel(0, 0), clRed);
+            EXPECT_EQ(copy.Canvas()->Pixel(3, 2), clBlue);
+            EXPECT_NO_THROW(copy.ScanLine(2));  // always a 32-bit section of its own
+            EXPECT_EQ(src.Canvas()->Pixel(3, 2), clBlue);  // the source still works
+        }
+    }
+    ReleaseDC(nullptr, screen);
 }
 
 TEST(Picture, LoadsFilesByTheirExtension) {

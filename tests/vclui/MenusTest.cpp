@@ -193,10 +193,71 @@ TEST_F(MenuTest, AnItemPictureIsAPremultipliedThirtyTwoBitBitmap) {
 }
 
 TEST_F(MenuTest, FreeingTheMenuTakesItOffTheForm) {
+    HMENU bar = GetMenu(form->WindowHandle()), popup = Popup();
     delete form->MainMenu;
     form->MainMenu = nullptr;
     EXPECT_EQ(form->Menu(), nullptr);
     EXPECT_EQ(GetMenu(form->WindowHandle()), nullptr);
+    EXPECT_FALSE(IsMenu(bar));
+    EXPECT_FALSE(IsMenu(popup));
+}
+
+TEST_F(MenuTest, FreeingTheFormFreesTheMenuItOwnsOnce) {
+    HMENU bar = GetMenu(form->WindowHandle()), popup = Popup();
+    ASSERT_TRUE(IsMenu(popup));
+    delete form;
+    form = nullptr;
+    EXPECT_FALSE(IsMenu(bar));
+    EXPECT_FALSE(IsMenu(popup));
+}
+
+TEST_F(MenuTest, ANewWindowShowsTheSameBar) {
+    HMENU bar = GetMenu(form->WindowHandle());
+    form->SetBorderStyle(bsDialog);  // makes the window again
+    EXPECT_EQ(GetMenu(form->WindowHandle()), bar);
+    EXPECT_EQ(form->MainMenu->Handle(), bar);
+    form->HomeItem->SetCaption(L"ホーム");
+    EXPECT_EQ(ItemText(Popup(), 2), L"ホーム");
+}
+
+// A bar whose menu belongs to neither form: each side lets go of the other.
+TEST(MenuOwnership, AFormLeavesAMenuItDoesNotOwnAndForgetsOneThatGoes) {
+    auto* holder = new TComponent(nullptr);
+    auto* menu = new TMainMenu(holder);
+    auto* file = new TMenuItem(holder);
+    file->SetCaption(L"ファイル(&F)");
+    auto* quit = new TMenuItem(holder);
+    quit->SetCaption(L"終了(&X)");
+    int clicks = 0;
+    quit->OnClick = [&](TObject*) { ++clicks; };
+    menu->Items()->Add(file);
+    file->Add(quit);
+
+    auto* first = new TForm(nullptr);
+    first->HandleNeeded();
+    first->SetMenu(menu);
+    HMENU bar = GetMenu(first->WindowHandle());
+    ASSERT_EQ(bar, menu->Handle());
+    HMENU popup = GetSubMenu(bar, 0);
+    ASSERT_NE(popup, nullptr);
+    delete first;
+    EXPECT_TRUE(IsMenu(bar));
+    EXPECT_TRUE(IsMenu(popup));
+
+    TForm second(nullptr);
+    second.HandleNeeded();
+    second.SetMenu(menu);
+    EXPECT_EQ(GetMenu(second.WindowHandle()), bar);
+    SendMessageW(second.WindowHandle(), WM_COMMAND, MAKEWPARAM(quit->Command(), 0), 0);
+    EXPECT_EQ(clicks, 1);
+    const UINT command = quit->Command();
+    delete holder;  // the menu and its items, while the form shows them
+    EXPECT_EQ(second.Menu(), nullptr);
+    EXPECT_EQ(GetMenu(second.WindowHandle()), nullptr);
+    EXPECT_FALSE(IsMenu(bar));
+    EXPECT_FALSE(IsMenu(popup));
+    SendMessageW(second.WindowHandle(), WM_COMMAND, MAKEWPARAM(command, 0), 0);  // nobody's now
+    EXPECT_EQ(clicks, 1);
 }
 
 TEST(ShortCutText, NamesModifiersAndKeys) {

@@ -903,3 +903,28 @@ TEST(StandardFormFile, ScaledForAnotherDpiTheLayoutStaysConsistent) {
     EXPECT_LE(last->Top() + last->Height(), group->Height());
     EXPECT_GT(last->Top(), group->Height() / 2);
 }
+
+TEST(StandardFormFile, NamesEveryCreatableClassOfTheLibrary) {
+    const char* const classes[] = {
+        "TEdit",   "TMemo",       "TLabel",       "TButton", "TCheckBox",   "TRadioButton", "TGroupBox",
+        "TComboBox", "TBitBtn",   "TSpeedButton", "TPanel",  "TRadioGroup", "TTimer",       "TImage",
+        "TShape",  "TBevel",      "TTabControl",  "TListView", "TImageList", "TPopupMenu",  "TMainMenu",
+    };
+    std::string text = "object Form: TForm\n";
+    for (size_t i = 0; i < std::size(classes); ++i)
+        text += "  object C" + std::to_string(i) + ": " + classes[i] + "\n  end\n";
+    text += "  object Bar: TMainMenu\n    object Item: TMenuItem\n    end\n  end\nend\n";
+    TForm form(nullptr);
+    try {
+        form.ReadFormText(text);
+    } catch (const Exception& e) {
+        FAIL() << e.Message().ToUtf8();
+    }
+    for (size_t i = 0; i < std::size(classes); ++i) {
+        TComponent* c = form.FindComponent(UnicodeString(L"C" + std::to_wstring(i)));
+        ASSERT_NE(c, nullptr) << classes[i];
+        EXPECT_EQ(c->ClassName().ToUtf8(), classes[i]);
+    }
+    ASSERT_NE(form.FindComponent(L"Item"), nullptr);
+    EXPECT_EQ(form.FindComponent(L"Item")->ClassName(), L"TMenuItem");
+}
