@@ -124,13 +124,9 @@ void TMainForm::Dispatch(TMessage& Message) {
         WMTrayIcon(Message);
         return;
     }
-    // Explorer restarted: a hidden window needs its icon back to stay reachable.
-    if (taskbarCreatedMessage_ != 0 && Message.Msg == taskbarCreatedMessage_) {
-        if (trayIconAdded_) {
-            trayIconAdded_ = false;
-            AddTrayIcon();
-        }
-    }
+    // Explorer (re)started: a hidden window needs its icon to stay reachable, also when
+    // the first attempt came before the notification area existed.
+    if (taskbarCreatedMessage_ != 0 && Message.Msg == taskbarCreatedMessage_ && trayIconWanted_) AddTrayIcon();
     TForm::Dispatch(Message);
 }
 
@@ -158,6 +154,7 @@ void TMainForm::FormClose(TObject* Sender, TCloseAction& Action) {
 }
 
 void TMainForm::FormShow(TObject* Sender) {
+    firstShown_ = true;
     Application->SetHelpFile(HelpFileFor(Application->ExeName()));
 
     if (static_cast<uint32_t>(SettingStore.Index) >= SettingSlotCount) SettingStore.Index = 0;
@@ -223,6 +220,9 @@ void TMainForm::FormCloseQuery(TObject* Sender, bool& CanClose) {
 }
 
 void TMainForm::FormResize(TObject* Sender) {
+    // Sizes set while the form file is read come before start-up has shown anything,
+    // and a window hidden in the notification area stays there.
+    if (!firstShown_ || !IsWindowVisible(Handle())) return;
     if (IsIconic(Handle())) {
         AddTrayIcon();
         ShowWindow(Handle(), SW_HIDE);
@@ -246,7 +246,8 @@ void TMainForm::AddTrayIcon() {
     data.uCallbackMessage = WM_TRAYICON;
     data.hIcon = TrayIcon();
     lstrcpynW(data.szTip, L"Dusklatch", static_cast<int>(std::size(data.szTip)));
-    if (Shell_NotifyIconW(NIM_ADD, &data)) trayIconAdded_ = true;
+    trayIconWanted_ = true;
+    Shell_NotifyIconW(NIM_ADD, &data);
 }
 
 void TMainForm::RemoveTrayIcon() {
@@ -256,7 +257,7 @@ void TMainForm::RemoveTrayIcon() {
     data.hWnd = WindowHandle();
     data.uID = TrayIconId;
     Shell_NotifyIconW(NIM_DELETE, &data);
-    trayIconAdded_ = false;
+    trayIconWanted_ = false;
 }
 
 void TMainForm::HideToTray() {
@@ -331,6 +332,8 @@ void TMainForm::TabControlChanging(TObject* Sender, bool& AllowChange) { StoreSe
 void TMainForm::TabControlChange(TObject* Sender) {
     SettingStore.Index = TabControl->TabIndex();
     ShowSetting();
+    // The enabling rules that ran for the other slot must not unlock a running watch.
+    if (Watching()) SetWatchControlsEnabled(false);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -150,7 +150,8 @@ private:
     void ApplyStartRefusal(const WatchStartResult& result);
 
     WatchTick watch_;
-    bool trayIconAdded_ = false;
+    bool trayIconWanted_ = false;  // the window is hidden and its icon should show
+    bool firstShown_ = false;
     UINT taskbarCreatedMessage_ = 0;
 };
 

@@ -23,7 +23,11 @@ const TClassInfo& TRefProcessForm::StaticClassInfo() {
     return info;
 }
 
-TRefProcessForm::TRefProcessForm(TComponent* Owner) : TForm(Owner) { ReadFormResource(); }
+TRefProcessForm::TRefProcessForm(TComponent* Owner) : TForm(Owner) {
+    ReadFormResource();
+    // A choice made with the arrow keys counts as much as a click.
+    ProcessListBox->OnSelectItem = [this](TObject* sender, TListItem*, bool) { ProcessListBoxClick(sender); };
+}
 
 void TRefProcessForm::DefineBindings(TStreamBindings& b) {
     b.Field(L"Panel1", Panel1);

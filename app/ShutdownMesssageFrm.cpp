@@ -24,6 +24,7 @@ void TShutdownMesssageForm::FormShow(TObject* Sender) {
     countdown_.Start(Mode, Services().Clock->TickCount());
     Timer->SetEnabled(true);
     // The computer is about to go down: the dialog must not hide behind other windows.
+    SetWindowPos(Handle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     SetForegroundWindow(Handle());
 }
 
@@ -31,6 +32,8 @@ void TShutdownMesssageForm::TimerTimer(TObject* Sender) {
     const CountdownStep step = countdown_.Step(Services().Clock->TickCount());
     MesLbl->SetCaption(step.LabelText);
     Application->ProcessMessages();
+    // A stop pressed while the messages were handled wins over the time-out.
+    if (!Timer->Enabled()) return;
     if (step.Close) {
         Timer->SetEnabled(false);
         SetModalResult(mrCancel);

@@ -36,6 +36,7 @@ dl_init_prefix "$prefix"
 WINEPREFIX=$prefix "$DL_WINESERVER" -p
 dl_font_replacements "$prefix"
 dl_unmanaged_windows "$prefix"
+dl_no_crash_dialog "$prefix"
 echo "test.sh: fresh Wine prefix took $(took "$t") s"
 
 # Serial: the test programs share the prefix's registry. A suite that finds no

@@ -104,6 +104,15 @@ dl_managed_windows_again() {
   printf '[%s]\n"Managed"=-\n' "$(dl_unmanaged_key "${2:-}")" | dl_reg_import "$1"
 }
 
+# A crashing test program must end (and fail its test), not wait behind Wine's crash
+# dialog for a click nobody gives.
+dl_no_crash_dialog() {
+  dl_reg_import "$1" <<'REG'
+[HKEY_CURRENT_USER\Software\Wine\WineDbg]
+"ShowCrashDialog"=dword:00000000
+REG
+}
+
 # Creates (or updates) a prefix without the Mono and Gecko installers, which
 # would wait for a click on a dialog nobody sees.
 dl_init_prefix() {

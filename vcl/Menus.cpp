@@ -51,9 +51,11 @@ UnicodeString ShortCutToText(TShortCut shortCut) {
 
 namespace {
 
+// Never destroyed: menu items of forms that the application object frees at program
+// exit still take themselves out of it after the other statics are gone.
 std::map<UINT, TMenuItem*>& Commands() {
-    static std::map<UINT, TMenuItem*> commands;
-    return commands;
+    static auto* commands = new std::map<UINT, TMenuItem*>();
+    return *commands;
 }
 
 // WM_COMMAND carries 16 bits; 0 means "no command" to TrackPopupMenu.

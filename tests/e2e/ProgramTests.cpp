@@ -167,6 +167,45 @@ TEST_F(SingleInstance, SecondStartEndsSilentlyAndALaterStartRuns) {
     EXPECT_NE(nullptr, WaitForWindow(again.Id(), IsVisibleMainWindow, 30000));
 }
 
+using Closing = ProgramKeyFixture;
+
+TEST_F(Closing, TheExitButtonEndsTheProgramCleanly) {
+    Child program(ProgramPath(), L"");
+    ASSERT_TRUE(program.Started());
+    HWND window = WaitForWindow(program.Id(), IsVisibleMainWindow, 30000);
+    ASSERT_NE(nullptr, window);
+    HWND exitButton = FindWindowExW(window, nullptr, L"Button", L"終了");
+    if (!exitButton) {
+        // The button may sit on a container; search the whole tree.
+        struct Find {
+            HWND Found = nullptr;
+        } find;
+        EnumChildWindows(
+            window,
+            [](HWND child, LPARAM lp) -> BOOL {
+                if (WindowText(child) != L"終了") return TRUE;
+                reinterpret_cast<Find*>(lp)->Found = child;
+                return FALSE;
+            },
+            reinterpret_cast<LPARAM>(&find));
+        exitButton = find.Found;
+    }
+    ASSERT_NE(nullptr, exitButton);
+    PostMessageW(exitButton, BM_CLICK, 0, 0);
+    DWORD code = 99;
+    ASSERT_TRUE(program.WaitExit(15000, &code));
+    EXPECT_EQ(0u, code) << "exit code " << std::hex << code;
+
+    HKEY key = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Orvalis\\Dusklatch\\SETTING", 0,
+                                           KEY_READ, &key));
+    DWORD values = 0;
+    RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values, nullptr, nullptr, nullptr,
+                     nullptr);
+    RegCloseKey(key);
+    EXPECT_EQ(3u, values) << "INDEX, WINDOW_TOP and WINDOW_LEFT";
+}
+
 using Watch = ProgramKeyFixture;
 
 TEST_F(Watch, SimulationCountsDownThenReports) {

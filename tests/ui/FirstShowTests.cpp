@@ -149,6 +149,20 @@ TEST_F(Picker, TheEditsNameIsPreselectedIgnoringCaseWithOkStillDisabled) {
     EXPECT_TRUE(MainForm->RefProcessBtn3->Enabled());
 }
 
+TEST_F(Picker, AKeyboardSelectionEnablesOk) {
+    StartProgram();
+    bool okAfterSelection = false;
+    OpenWith(MainForm->RefProcessBtn, [&] {
+        TListView* list = RefProcessForm->ProcessListBox;
+        ASSERT_GT(list->Items()->Count(), 0);
+        SendMessageW(list->Handle(), WM_KEYDOWN, VK_DOWN, 0);
+        SendMessageW(list->Handle(), WM_KEYUP, VK_DOWN, 0);
+        okAfterSelection = RefProcessForm->OkBtn->Enabled();
+        Click(RefProcessForm->CancelBtn);
+    });
+    EXPECT_TRUE(okAfterSelection);
+}
+
 TEST_F(Picker, TheCloseBoxLeavesEveryButtonEnabled) {
     StartProgram();
     OpenWith(MainForm->RefProcessBtn, [] { SendMessageW(RefProcessForm->WindowHandle(), WM_CLOSE, 0, 0); });

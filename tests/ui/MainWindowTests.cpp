@@ -1,6 +1,8 @@
 // The main window: slots and tabs, enabling rules, digit filter, tray icon, closing.
 #include "AppFixture.h"
 
+#include "Startup.h"
+
 namespace {
 
 struct EnabledState {
@@ -28,6 +30,15 @@ TEST_F(MainWindow, FirstStartShowsTheDefaultsWithEveryControlEnabledAndWhite) {
     EXPECT_TRUE(MainForm->SetBtn->Enabled());
     EXPECT_FALSE(MainForm->CheckStopBtn->Visible());
     EXPECT_EQ(MainForm->ClientWidth(), 658 * MainForm->PixelsPerInch() / 96);
+}
+
+TEST_F(MainWindow, CreatingTheWindowsShowsNothingBeforeTheFirstShow) {
+    ShowWindow(Application->Handle(), SW_HIDE);  // as in a new process; earlier tests showed it
+    CreateProgramWindows();
+    Pump();
+    EXPECT_FALSE(IsWindowVisible(MainHandle()));
+    EXPECT_FALSE(IsWindowVisible(Application->Handle()));
+    EXPECT_FALSE(TrayIconPresent());
 }
 
 TEST_F(MainWindow, ReopensWhereItWasClosedWhenThatPlaceIsOnAScreen) {

@@ -158,6 +158,37 @@ TEST_F(WatchWindow, ATabSwitchDuringTheWatchChangesNeitherActionNorNames) {
     EXPECT_EQ(boxes.Shown[0].Text, SimulationNotice);
 }
 
+TEST_F(WatchWindow, ATabSwitchDuringTheWatchKeepsTheSettingsLocked) {
+    SettingStore.Slots[1] = SettingSlot::Defaults();
+    SettingStore.Slots[1].Mode = 4;  // its rules would enable names and timings
+    SetUpCountdown(5);
+    Click(MainForm->SetBtn);
+    SendMessageW(MainHandle(), WM_TRAYICON, TrayIconId, WM_LBUTTONDOWN);
+    PickTab(1);
+    for (TControl* c : std::initializer_list<TControl*>{MainForm->SetBtn, MainForm->ProcessNameEdit,
+                                                       MainForm->RefProcessBtn, MainForm->IntervalEdit,
+                                                       MainForm->ProcessCBox})
+        EXPECT_FALSE(c->Enabled()) << c->Name().ToUtf8();
+    EXPECT_TRUE(MainForm->CheckStopBtn->Visible());
+}
+
+TEST_F(WatchWindow, AStopPressedDuringTheLastTickWinsOverTheTimeOut) {
+    SetUpCountdown(0);
+    Click(MainForm->SetBtn);
+    clock.Time += 2 * Second;
+    bool done = false;
+    LoopDriver driver([this, &done] {
+        if (done || !IsWindowVisible(ShutdownMesssageForm->WindowHandle())) return;
+        done = true;
+        clock.Tick += 9500;  // this tick closes the dialog...
+        PostMessageW(ShutdownMesssageForm->StopBtn->Handle(), BM_CLICK, 0, 0);  // ...as the stop arrives
+        ShutdownMesssageForm->TimerTimer(ShutdownMesssageForm->Timer);
+    });
+    MainForm->TimerTimer(MainForm->Timer);
+    EXPECT_TRUE(done);
+    EXPECT_TRUE(power.Calls.empty());
+}
+
 TEST_F(WatchWindow, EndProcessesEndsTheWatchedProgramWhateverItsLetterCase) {
     probe.Run({L"Victim.EXE", L"bystander.exe"});
     power.OnTaskkill = [this](const UnicodeString& name) {
