@@ -88,24 +88,26 @@ HWND WaitForWindow(DWORD pid, const std::function<bool(HWND)>& pred, int timeout
     return nullptr;
 }
 
+// The child control of a window that shows the given text; nullptr when none does.
+HWND FindChildWithText(HWND window, const std::wstring& text) {
+    struct Find {
+        const std::wstring* Text;
+        HWND Found;
+    } find{&text, nullptr};
+    EnumChildWindows(
+        window,
+        [](HWND child, LPARAM lp) -> BOOL {
+            auto* f = reinterpret_cast<Find*>(lp);
+            if (WindowText(child) == *f->Text) f->Found = child;
+            return f->Found == nullptr;
+        },
+        reinterpret_cast<LPARAM>(&find));
+    return find.Found;
+}
+
 // A visible window holding a child control with the given text (dialogs, boxes).
 std::function<bool(HWND)> ShowsChildText(const std::wstring& text) {
-    return [text](HWND hwnd) {
-        if (!IsWindowVisible(hwnd)) return false;
-        struct Find {
-            const std::wstring* Text;
-            bool Found;
-        } find{&text, false};
-        EnumChildWindows(
-            hwnd,
-            [](HWND child, LPARAM lp) -> BOOL {
-                auto* f = reinterpret_cast<Find*>(lp);
-                if (WindowText(child) == *f->Text) f->Found = true;
-                return !f->Found;
-            },
-            reinterpret_cast<LPARAM>(&find));
-        return find.Found;
-    };
+    return [text](HWND hwnd) { return IsWindowVisible(hwnd) && FindChildWithText(hwnd, text) != nullptr; };
 }
 
 // The main window: shown, and holding the run button.
@@ -174,22 +176,7 @@ TEST_F(Closing, TheExitButtonEndsTheProgramCleanly) {
     ASSERT_TRUE(program.Started());
     HWND window = WaitForWindow(program.Id(), IsVisibleMainWindow, 30000);
     ASSERT_NE(nullptr, window);
-    HWND exitButton = FindWindowExW(window, nullptr, L"Button", L"終了");
-    if (!exitButton) {
-        // The button may sit on a container; search the whole tree.
-        struct Find {
-            HWND Found = nullptr;
-        } find;
-        EnumChildWindows(
-            window,
-            [](HWND child, LPARAM lp) -> BOOL {
-                if (WindowText(child) != L"終了") return TRUE;
-                reinterpret_cast<Find*>(lp)->Found = child;
-                return FALSE;
-            },
-            reinterpret_cast<LPARAM>(&find));
-        exitButton = find.Found;
-    }
+    HWND exitButton = FindChildWithText(window, L"終了");
     ASSERT_NE(nullptr, exitButton);
     PostMessageW(exitButton, BM_CLICK, 0, 0);
     DWORD code = 99;
