@@ -369,13 +369,18 @@ void TMainForm::ModeRGroupClick(TObject* Sender) {
     SetProcessNameControlsEnabled(ProcessCBox->Checked());
 }
 
+// "実行" is usable while at least one condition is ticked.
+void TMainForm::UpdateRunButton() {
+    SetBtn->SetEnabled(TimeCBox->Checked() || ProcessCBox->Checked() || PCOpeTimeCBox->Checked());
+}
+
 void TMainForm::ProcessCBoxClick(TObject* Sender) {
     const bool p = ProcessCBox->Checked();
     for (TControl* c : std::initializer_list<TControl*>{ProcessNameEdit, ProcessNameEdit2, ProcessNameEdit3,
                                                        WaitSecEdit, IntervalEdit, CheckTimeEdit, ProcessSlaveCBox})
         SetControlEnabled(c, p);
     SetProcessNameControlsEnabled(p);
-    SetBtn->SetEnabled(TimeCBox->Checked() || ProcessCBox->Checked() || PCOpeTimeCBox->Checked());
+    UpdateRunButton();
 }
 
 void TMainForm::TimeCBoxClick(TObject* Sender) {
@@ -383,7 +388,7 @@ void TMainForm::TimeCBoxClick(TObject* Sender) {
     SetControlEnabled(HourEdit, t);
     SetControlEnabled(MinEdit, t);
     SetControlEnabled(SecEdit, t);
-    SetBtn->SetEnabled(TimeCBox->Checked() || ProcessCBox->Checked() || PCOpeTimeCBox->Checked());
+    UpdateRunButton();
 }
 
 void TMainForm::HourEditKeyPress(TObject* Sender, wchar_t& Key) {

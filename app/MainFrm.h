@@ -141,6 +141,7 @@ protected:
 
 private:
     void RestoreWindowPosition();
+    void UpdateRunButton();
     void AddTrayIcon();
     void RemoveTrayIcon();
     void ApplyCommandLine();
