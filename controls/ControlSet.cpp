@@ -1,0 +1,10 @@
+#include "ControlSet.h"
+
+#include <mutex>
+
+void RegisterControlSet() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        // One line per unit, in the order of the palette.
+    });
+}
