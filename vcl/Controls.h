@@ -6,6 +6,17 @@
 // override and passes the rest to inherited::Dispatch, ending in DefaultHandler, the
 // window's original procedure. Parents reflect WM_COMMAND, WM_NOTIFY, WM_CTLCOLOR*,
 // WM_DRAWITEM and scroll messages to the child they concern as CN_BASE + message.
+//
+// Painting is one path for every window, system classes included: WM_PAINT and
+// WM_PRINTCLIENT erase the background (Brush, or the system class's own), call
+// PaintWindow(dc), whose default lets a system class draw itself into dc, and then
+// paint the windowless children. With DoubleBuffered all of it goes into a memory
+// bitmap first. A control draws over the system's picture by overriding PaintWindow
+// and calling the inherited one first, or instead of it by not calling it.
+//
+// Focus: when it moves, the controls that do not contain the new focus are exited,
+// innermost first, and those from the common parent down to it are entered (DoExit,
+// DoEnter); then CM_FOCUSCHANGED goes to every control of the form.
 #pragma once
 
 #include "Graphics.h"
