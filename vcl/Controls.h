@@ -258,7 +258,7 @@ public:
     void Hide() { SetVisible(false); }
     // Visible here and in every parent up to a form that is itself showing.
     bool Showing() const;
-    // Read through GetEnabled, which a compound control may answer for its parts.
+    // Read through GetEnabled, which a compound control may answer for its inner controls.
     bool Enabled() const { return GetEnabled(); }
     virtual bool GetEnabled() const { return enabled_; }
     virtual void SetEnabled(bool v);
@@ -461,7 +461,7 @@ public:
     bool TabStop() const { return tabStop_; }
     void SetTabStop(bool v);
     bool CanFocus() const;
-    // Read through a virtual, so a compound control counts as focused when a part is.
+    // Read through a virtual, so a compound control counts as focused when an inner control is.
     virtual bool Focused() const;
     virtual void SetFocus();
     // Background brush; its colour follows Color (WM_ERASEBKGND, WM_CTLCOLOR*).
