@@ -188,6 +188,24 @@ bool TImageControl::Clear() {
     }
 }
 
+bool TImageControl::OpaquePictureRect(TRect& rect) const {
+    const auto* bitmap = picture_ ? dynamic_cast<const TBitmap*>(picture_->Graphic()) : nullptr;
+    if (!bitmap || bitmap->Empty() || bitmap->Transparent()) return false;
+    rect = Imagecontrol::PlacePicture(Width(), Height(), bitmap->Width(), bitmap->Height(), zoom_, proportional_,
+                                      center_)
+               .Rect;
+    return true;
+}
+
+void TImageControl::EraseBackground(HDC dc) {
+    TRect r;
+    if (!OpaquePictureRect(r)) return inherited::EraseBackground(dc);
+    const int saved = SaveDC(dc);
+    ExcludeClipRect(dc, r.Left, r.Top, r.Right, r.Bottom);
+    inherited::EraseBackground(dc);
+    RestoreDC(dc, saved);
+}
+
 void TImageControl::Paint() {
     TCanvas* canvas = Canvas();
     const int w = Width(), h = Height();

@@ -58,7 +58,13 @@ public:
 
     void Paint() override;
 
+protected:
+    // Leaves out the part an opaque picture is about to cover.
+    void EraseBackground(HDC dc) override;
+
 private:
+    // Where the picture lands now, when it covers its rectangle fully (an opaque bitmap).
+    bool OpaquePictureRect(TRect& rect) const;
     // The form reader fills the picture in place, so it exists while loading.
     TPicture* StreamedPicture();
     void Failed();

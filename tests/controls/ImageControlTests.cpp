@@ -123,6 +123,9 @@ TEST_F(ImageControlTest, NaturalSizeAndZoomOnScreen) {
     EXPECT_EQ(At(99, 49), kBlue);
     EXPECT_EQ(At(101, 10), kWhite);
     EXPECT_EQ(At(10, 51), kWhite);
+    view->SetZoom(100);  // the background comes back where the picture no longer lies
+    EXPECT_EQ(At(99, 49), kWhite);
+    EXPECT_EQ(At(39, 19), kBlue);
 }
 
 TEST_F(ImageControlTest, FrameIsDrawnWithTheControlsPen) {
