@@ -1,5 +1,7 @@
 #include "ControlSet.h"
 
+#include "EditAlignment.h"
+#include "EditEx.h"
 #include "ImageControl.h"
 #include "PaintPanel.h"
 
@@ -9,6 +11,8 @@ void RegisterControlSet() {
     static std::once_flag once;
     std::call_once(once, [] {
         // One line per unit, in the order of the palette.
+        Editex::Register();
+        Editalignment::Register();
         Imagecontrol::Register();
         Paintpanel::Register();
     });

@@ -75,6 +75,15 @@ TForm* ReadForm(const std::string& text) {
     return copy;
 }
 
+std::string ComponentText(const std::string& formText, const std::string& name) {
+    const size_t start = formText.find("object " + name + ":");
+    if (start == std::string::npos) return std::string();
+    const size_t lineStart = formText.rfind('\n', start) + 1;
+    const std::string indent = formText.substr(lineStart, start - lineStart);
+    const size_t end = formText.find("\n" + indent + "end\n", start);
+    return formText.substr(lineStart, end == std::string::npos ? std::string::npos : end - lineStart);
+}
+
 TempDir::TempDir() {
     wchar_t base[MAX_PATH];
     GetTempPathW(MAX_PATH, base);

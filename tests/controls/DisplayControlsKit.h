@@ -8,7 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
+
+// GoogleTest shows UnicodeString values as UTF-8 in failure messages.
+inline void PrintTo(const UnicodeString& s, std::ostream* os) { *os << '"' << s.ToUtf8() << '"'; }
 
 namespace displaykit {
 
@@ -33,6 +37,8 @@ COLORREF ScreenPixel(HWND wnd, int x, int y);
 // form; returns the text written. The copy is the form's first child.
 std::string WriteForm(TForm* form);
 TForm* ReadForm(const std::string& text);
+// The lines of one component in a form text, from "object Name:" to its "end".
+std::string ComponentText(const std::string& formText, const std::string& name);
 
 // A folder of its own under the temporary folder, removed with its files at the end.
 class TempDir {

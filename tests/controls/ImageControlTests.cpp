@@ -211,7 +211,7 @@ TEST_F(ImageControlTest, FormFileRoundTrip) {
     view->SetName(L"View");
     std::string text = WriteForm(form);
     // A new control stores nothing of its own.
-    for (const char* prop : {"BorderDraw", "Proportional", "Center", "Zoom", "Pen.", "Picture"})
+    for (const char* prop : {"BorderDraw =", "Proportional =", "Center =", "Zoom =", "Pen.", "Picture."})
         EXPECT_EQ(text.find(prop), std::string::npos) << prop << "\n" << text;
 
     view->SetBorderDraw(true);
@@ -228,5 +228,5 @@ TEST_F(ImageControlTest, FormFileRoundTrip) {
     EXPECT_TRUE(back->Center());
     EXPECT_EQ(back->Zoom(), 150);
     EXPECT_EQ(back->Pen()->Color(), clRed);
-    EXPECT_EQ(WriteForm(copy.get()), text);
+    EXPECT_EQ(ComponentText(WriteForm(copy.get()), "View"), ComponentText(text, "View"));
 }

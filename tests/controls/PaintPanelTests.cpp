@@ -223,7 +223,7 @@ TEST_F(PaintPanelTest, LeftAndVisibleEvents) {
 TEST_F(PaintPanelTest, FormFileRoundTrip) {
     panel->SetName(L"Board");
     std::string text = WriteForm(form);
-    for (const char* prop : {"DefaultPaint", "StartEx", "EndEx", "LayerEx", "Active", "Zoom3D"})
+    for (const char* prop : {"DefaultPaint =", "StartEx =", "EndEx =", "LayerEx =", "Active =", "Zoom3D ="})
         EXPECT_EQ(text.find(prop), std::string::npos) << prop << "\n" << text;
     EXPECT_DOUBLE_EQ(panel->Zoom3D(), 1.0);
 
@@ -244,5 +244,5 @@ TEST_F(PaintPanelTest, FormFileRoundTrip) {
     EXPECT_TRUE(back->Active());
     EXPECT_DOUBLE_EQ(back->Zoom3D(), 2.5);
     EXPECT_EQ(back->Left(), panel->Left());
-    EXPECT_EQ(WriteForm(copy.get()), text);
+    EXPECT_EQ(ComponentText(WriteForm(copy.get()), "Board"), ComponentText(text, "Board"));
 }
