@@ -592,7 +592,7 @@ const TClassInfo& TCustomPanel::StaticClassInfo() {
 const TClassInfo& TPanel::StaticClassInfo() {
     static const TClassInfo info = TClassInfo::Make<TPanel, TCustomPanel>(
         L"TPanel",
-        {
+        WithCommonProps({
             Publish(L"Alignment"),
             Publish(L"BevelInner"),
             Publish(L"BevelOuter"),
@@ -601,7 +601,7 @@ const TClassInfo& TPanel::StaticClassInfo() {
             Publish(L"BorderWidth"),
             Publish(L"FullRepaint"),
             Publish(L"VerticalAlignment"),
-        });
+        }, true));
     return info;
 }
 
@@ -618,12 +618,12 @@ const TClassInfo& TCustomRadioGroup::StaticClassInfo() {
 const TClassInfo& TRadioGroup::StaticClassInfo() {
     static const TClassInfo info = TClassInfo::Make<TRadioGroup, TCustomRadioGroup>(
         L"TRadioGroup",
-        {
+        WithCommonProps({
             Publish(L"ParentColor", true),
             IntProp(L"Columns", &TCustomRadioGroup::Columns, &TCustomRadioGroup::SetColumns, 1),
             ObjectProp(L"Items", &TCustomRadioGroup::Items),
             IntProp(L"ItemIndex", &TCustomRadioGroup::ItemIndex, &TCustomRadioGroup::SetItemIndex, -1),
-        });
+        }, true));
     return info;
 }
 
@@ -641,34 +641,34 @@ const TClassInfo& TTimer::StaticClassInfo() {
 const TClassInfo& TImage::StaticClassInfo() {
     static const TClassInfo info = TClassInfo::Make<TImage, TGraphicControl>(
         L"TImage",
-        {
+        WithCommonProps({
             BoolProp(L"AutoSize", &TImage::AutoSize, &TImage::SetAutoSize, false),
             BoolProp(L"Center", &TImage::Center, &TImage::SetCenter, false),
             ObjectProp(L"Picture", &TImage::Picture),
             BoolProp(L"Proportional", &TImage::Proportional, &TImage::SetProportional, false),
             BoolProp(L"Stretch", &TImage::Stretch, &TImage::SetStretch, false),
             BoolProp(L"Transparent", &TImage::Transparent, &TImage::SetTransparent, false),
-        });
+        }, false));
     return info;
 }
 
 const TClassInfo& TShape::StaticClassInfo() {
     static const TClassInfo info = TClassInfo::Make<TShape, TGraphicControl>(
         L"TShape",
-        {
+        WithCommonProps({
             ObjectProp(L"Brush", &TShape::Brush),
             ObjectProp(L"Pen", &TShape::Pen),
             EnumProp(L"Shape", &TShape::Shape, &TShape::SetShape, ShapeTypeIdents, std::optional(stRectangle)),
-        });
+        }, false));
     return info;
 }
 
 const TClassInfo& TBevel::StaticClassInfo() {
     static const TClassInfo info = TClassInfo::Make<TBevel, TGraphicControl>(
         L"TBevel",
-        {
+        WithCommonProps({
             EnumProp(L"Shape", &TBevel::Shape, &TBevel::SetShape, BevelShapeIdents, std::optional(bsBox)),
             EnumProp(L"Style", &TBevel::Style, &TBevel::SetStyle, BevelStyleIdents, std::optional(bsLowered)),
-        });
+        }, false));
     return info;
 }
