@@ -72,6 +72,15 @@ const TClassInfo& TImageControl::StaticClassInfo() {
                 BoolProp(L"Center", &TImageControl::Center, &TImageControl::SetCenter, false),
                 IntProp(L"Zoom", &TImageControl::Zoom, &TImageControl::SetZoom, 100),
                 picture,
+                Publish(L"ParentShowHint"),
+                Publish(L"PopupMenu"),
+                Publish(L"OnContextPopup"),
+                Publish(L"OnDragDrop"),
+                Publish(L"OnDragOver"),
+                Publish(L"OnEndDock"),
+                Publish(L"OnEndDrag"),
+                Publish(L"OnStartDock"),
+                Publish(L"OnStartDrag"),
             });
     }();
     return info;

@@ -57,7 +57,9 @@ const TClassInfo& TPaintPanel::StaticClassInfo() {
             IntProp(L"LayerEx", &TPaintPanel::LayerEx, &TPaintPanel::SetLayerEx, 0),
             BoolProp(L"Active", &TPaintPanel::Active, &TPaintPanel::SetActive, false),
             FloatProp(L"Zoom3D", &TPaintPanel::Zoom3D, &TPaintPanel::SetZoom3D, 1.0),
-            EventProp(L"OnKeyDown", &TPaintPanel::OnKeyDown),
+            Publish(L"DoubleBuffered"),
+            Publish(L"OnMouseWheel"),
+            Publish(L"OnKeyDown"),
         });
     return info;
 }

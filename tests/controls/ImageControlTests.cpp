@@ -184,6 +184,17 @@ TEST_F(ImageControlTest, WideAndCodePageNames) {
     EXPECT_TRUE(view->LoadFromFile(narrow));
     EXPECT_EQ(view->FileName(), UnicodeString(plain));
     EXPECT_EQ(At(10, 10), kRed);
+
+    // A name in the system code page (932 here) goes through the system's conversion.
+    const std::wstring japanese = dir.File(L"海の写真.bmp");
+    WriteBmp(japanese, 30, 30, kBlue);
+    const int n = WideCharToMultiByte(CP_ACP, 0, japanese.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    std::string bytes(static_cast<size_t>(n), '\0');
+    WideCharToMultiByte(CP_ACP, 0, japanese.c_str(), -1, bytes.data(), n, nullptr, nullptr);
+    bytes.resize(static_cast<size_t>(n - 1));
+    EXPECT_TRUE(view->LoadFromFile(bytes));
+    EXPECT_EQ(view->FileName(), UnicodeString(japanese));
+    EXPECT_EQ(At(10, 10), kBlue);
 }
 
 TEST_F(ImageControlTest, SetGraphicClearAndPictureProperty) {

@@ -246,3 +246,16 @@ TEST_F(PaintPanelTest, FormFileRoundTrip) {
     EXPECT_EQ(back->Left(), panel->Left());
     EXPECT_EQ(ComponentText(WriteForm(copy.get()), "Board"), ComponentText(text, "Board"));
 }
+
+TEST_F(PaintPanelTest, MouseWheelReachesItsHandler) {
+    std::vector<int> deltas;
+    panel->OnMouseWheel = [&](TObject* s, TShiftState, int delta, TPoint, bool& handled) {
+        EXPECT_EQ(s, panel);
+        deltas.push_back(delta);
+        handled = true;
+    };
+    POINT p{20, 20};
+    ClientToScreen(panel->Handle(), &p);
+    SendMessageW(panel->Handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), MAKELPARAM(p.x, p.y));
+    EXPECT_EQ(deltas, std::vector<int>{-WHEEL_DELTA});
+}
