@@ -4,6 +4,7 @@
 #include "EditEx.h"
 #include "ImageControl.h"
 #include "PaintPanel.h"
+#include "TBorderEdit.h"
 
 #include <mutex>
 
@@ -11,6 +12,7 @@ void RegisterControlSet() {
     static std::once_flag once;
     std::call_once(once, [] {
         // One line per unit, in the order of the palette.
+        Tborderedit::Register();
         Editex::Register();
         Editalignment::Register();
         Imagecontrol::Register();

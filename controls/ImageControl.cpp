@@ -138,15 +138,11 @@ void TImageControl::Failed() {
     Refresh();
 }
 
-bool TImageControl::LoadFromFile(const std::string& fileName) {
+bool TImageControl::LoadFromFile(const AnsiString& fileName) {
     UnicodeString wide;
-    if (!fileName.empty()) {
-        const int n = MultiByteToWideChar(CP_ACP, 0, fileName.data(), static_cast<int>(fileName.size()), nullptr, 0);
-        if (n > 0) {
-            std::wstring buffer(static_cast<size_t>(n), L'\0');
-            MultiByteToWideChar(CP_ACP, 0, fileName.data(), static_cast<int>(fileName.size()), buffer.data(), n);
-            wide = UnicodeString(std::move(buffer));
-        }
+    try {
+        wide = fileName.ToUnicode();
+    } catch (...) {
     }
     return LoadFromFile(wide);
 }

@@ -11,7 +11,6 @@
 #include "Controls.h"
 
 #include <memory>
-#include <string>
 
 namespace Imagecontrol {
 
@@ -51,7 +50,7 @@ public:
     void SetZoom(int v);  // 1..999; other values are ignored (the control still repaints)
 
     // Each returns false instead of raising; a failure leaves no picture and repaints.
-    bool LoadFromFile(const std::string& fileName);    // 8-bit, in the system code page
+    bool LoadFromFile(const AnsiString& fileName);     // 8-bit, in its code page (the system's)
     bool LoadFromFile(const UnicodeString& fileName);  // any path
     bool SetGraphic(TPersistent* graphic);
     bool Clear();

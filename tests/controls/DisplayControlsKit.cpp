@@ -34,21 +34,42 @@ void FormTest::TearDown() {
     Pump();
 }
 
-COLORREF PrintedPixel(HWND wnd, int x, int y) {
+namespace {
+
+// Prints the client area into a memory bitmap (black first) and hands its DC to read.
+template <class F>
+void Print(HWND wnd, F read) {
     RECT rc;
     GetClientRect(wnd, &rc);
+    const int w = std::max<LONG>(rc.right, 1), h = std::max<LONG>(rc.bottom, 1);
     HDC screen = GetDC(nullptr);
     HDC mem = CreateCompatibleDC(screen);
-    HBITMAP bmp = CreateCompatibleBitmap(screen, std::max<LONG>(rc.right, 1), std::max<LONG>(rc.bottom, 1));
+    HBITMAP bmp = CreateCompatibleBitmap(screen, w, h);
     ReleaseDC(nullptr, screen);
     HGDIOBJ old = SelectObject(mem, bmp);
-    RECT all{0, 0, std::max<LONG>(rc.right, 1), std::max<LONG>(rc.bottom, 1)};
+    RECT all{0, 0, w, h};
     FillRect(mem, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
     SendMessageW(wnd, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(mem), PRF_CLIENT | PRF_ERASEBKGND);
-    const COLORREF c = GetPixel(mem, x, y);
+    read(mem, w, h);
     SelectObject(mem, old);
     DeleteObject(bmp);
     DeleteDC(mem);
+}
+
+}  // namespace
+
+std::vector<COLORREF> PrintedPixels(HWND wnd) {
+    std::vector<COLORREF> pixels;
+    Print(wnd, [&](HDC dc, int w, int h) {
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) pixels.push_back(GetPixel(dc, x, y));
+    });
+    return pixels;
+}
+
+COLORREF PrintedPixel(HWND wnd, int x, int y) {
+    COLORREF c = CLR_INVALID;
+    Print(wnd, [&](HDC dc, int, int) { c = GetPixel(dc, x, y); });
     return c;
 }
 

@@ -10,6 +10,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 // GoogleTest shows UnicodeString values as UTF-8 in failure messages.
 inline void PrintTo(const UnicodeString& s, std::ostream* os) { *os << '"' << s.ToUtf8() << '"'; }
@@ -30,6 +31,8 @@ struct FormTest : ::testing::Test {
 // Colour of one pixel of what the window's client area paints (WM_PRINTCLIENT into a
 // memory bitmap, so it needs no visible screen).
 COLORREF PrintedPixel(HWND wnd, int x, int y);
+// Every pixel of one such print, row by row.
+std::vector<COLORREF> PrintedPixels(HWND wnd);
 // Colour of one pixel on the screen, in the window's client coordinates.
 COLORREF ScreenPixel(HWND wnd, int x, int y);
 

@@ -181,7 +181,7 @@ TEST_F(ImageControlTest, WideAndCodePageNames) {
     const std::wstring plain = dir.File(L"plain.bmp");
     WriteBmp(plain, 30, 30, kRed);
     std::string narrow(plain.begin(), plain.end());  // ASCII path
-    EXPECT_TRUE(view->LoadFromFile(narrow));
+    EXPECT_TRUE(view->LoadFromFile(AnsiString(narrow)));
     EXPECT_EQ(view->FileName(), UnicodeString(plain));
     EXPECT_EQ(At(10, 10), kRed);
 
@@ -192,7 +192,7 @@ TEST_F(ImageControlTest, WideAndCodePageNames) {
     std::string bytes(static_cast<size_t>(n), '\0');
     WideCharToMultiByte(CP_ACP, 0, japanese.c_str(), -1, bytes.data(), n, nullptr, nullptr);
     bytes.resize(static_cast<size_t>(n - 1));
-    EXPECT_TRUE(view->LoadFromFile(bytes));
+    EXPECT_TRUE(view->LoadFromFile(AnsiString(bytes)));
     EXPECT_EQ(view->FileName(), UnicodeString(japanese));
     EXPECT_EQ(At(10, 10), kBlue);
 }
