@@ -1,5 +1,7 @@
 #include "ControlSet.h"
 
+#include "BorderComboBox.h"
+#include "BorderEdit2.h"
 #include "EditAlignment.h"
 #include "EditEx.h"
 #include "ImageControl.h"
@@ -15,6 +17,8 @@ void RegisterControlSet() {
         Tborderedit::Register();
         Editex::Register();
         Editalignment::Register();
+        Bordercombobox::Register();
+        Borderedit2::Register();
         Imagecontrol::Register();
         Paintpanel::Register();
     });
