@@ -15,9 +15,8 @@ std::array<TPoint, 3> Chevron(const TRect& client) {
 }
 
 TColor TransparentColor(TBitmap* bitmap) {
-    if (!HasPicture(bitmap)) return clNone;
-    const COLORREF c = GetPixel(bitmap->Canvas()->Handle(), 0, bitmap->Height() - 1);
-    return c == CLR_INVALID ? clNone : static_cast<TColor>(c);
+    // Read through the bitmap's own format: 1, 8, 24 and 32 bits and device bitmaps alike.
+    return HasPicture(bitmap) ? bitmap->PixelColor(0, bitmap->Height() - 1) : clNone;
 }
 
 bool HasPicture(const TBitmap* bitmap) { return bitmap && bitmap->Width() >= 1 && bitmap->Height() >= 1; }

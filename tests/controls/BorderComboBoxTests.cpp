@@ -57,13 +57,19 @@ TEST(BorderComboBoxGeometry, EmptyBitmapsAndTheSearchIconRule) {
             << c.on << c.focused << static_cast<int>(c.text[0]);
 }
 
-TEST(BorderComboBoxGeometry, TransparentColourIsTheBottomLeftPixel) {
-    TBitmap b;
-    b.SetSize(8, 6);
-    b.Canvas()->Brush()->SetColor(clBlue);
-    b.Canvas()->FillRect(Rect(0, 0, 8, 6));
-    b.Canvas()->SetPixel(0, 5, static_cast<TColor>(RGB(10, 200, 30)));
-    EXPECT_EQ(Bordercombobox::TransparentColor(&b), static_cast<TColor>(RGB(10, 200, 30)));
+TEST(BorderComboBoxGeometry, TransparentColourIsTheBottomLeftPixelInEveryFormat) {
+    for (TPixelFormat format : {pf32bit, pf24bit, pf8bit, pfDevice}) {
+        TBitmap b;
+        b.SetPixelFormat(format);
+        b.SetSize(8, 6);
+        b.Canvas()->Brush()->SetColor(clBlue);
+        b.Canvas()->FillRect(Rect(0, 0, 8, 6));
+        b.Canvas()->Brush()->SetColor(clLime);
+        b.Canvas()->FillRect(Rect(0, 5, 1, 6));
+        EXPECT_EQ(Bordercombobox::TransparentColor(&b), clLime) << format;
+    }
+    TBitmap empty;
+    EXPECT_EQ(Bordercombobox::TransparentColor(&empty), clNone);
 }
 
 namespace {
