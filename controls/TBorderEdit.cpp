@@ -108,8 +108,12 @@ const TClassInfo& TBorderEdit::StaticClassInfo() {
             InnerEditEvent(L"OnChange", &TEdit::OnChange),
             InnerEditEvent(L"OnKeyDown", &TEdit::OnKeyDown),
             InnerEditEvent(L"OnKeyPress", &TEdit::OnKeyPress),
+            Publish(L"ParentBiDiMode"),
             Publish(L"ParentShowHint"),
             Publish(L"PopupMenu"),
+            Publish(L"DragCursor"),
+            Publish(L"DragKind"),
+            Publish(L"DragMode"),
         });
     return info;
 }

@@ -241,3 +241,16 @@ TEST_F(ImageControlTest, FormFileRoundTrip) {
     EXPECT_EQ(back->Pen()->Color(), clRed);
     EXPECT_EQ(ComponentText(WriteForm(copy.get()), "View"), ComponentText(text, "View"));
 }
+
+TEST(DisplayControlsFormFiles, DesignerOnlyValuesSurviveAReload) {
+    // Values a form designer writes that the program keeps without using them.
+    for (const char* cls : {"TBorderEdit", "TImageControl"}) {
+        const std::string text = std::string("object F: TForm\n  object C: ") + cls +
+                                 "\n    DragKind = dkDock\n    DragMode = dmAutomatic\n    ParentBiDiMode = False\n"
+                                 "  end\nend\n";
+        std::unique_ptr<TForm> form(ReadForm(text));
+        const std::string back = ComponentText(WriteForm(form.get()), "C");
+        for (const char* line : {"DragKind = dkDock", "DragMode = dmAutomatic", "ParentBiDiMode = False"})
+            EXPECT_NE(back.find(line), std::string::npos) << cls << ": " << line << "\n" << back;
+    }
+}
