@@ -47,8 +47,9 @@ void TBorderComboBox::SetBorderColor(TColor v) {
 }
 
 void TBorderComboBox::SetBitmap(TBitmap* v) {
-    if (v) bitmap_->Assign(*v);
-    else bitmap_ = std::make_unique<TBitmap>();
+    // The owned bitmap takes the value; nullptr empties it.
+    const TBitmap empty;
+    bitmap_->Assign(v ? *v : empty);
     Invalidate();
 }
 

@@ -41,8 +41,9 @@ void TBorderEdit2::SetDispSrchIcon(bool v) {
 }
 
 void TBorderEdit2::SetBitmap(TBitmap* v) {
-    if (v) bitmap_->Assign(*v);
-    else bitmap_ = std::make_unique<TBitmap>();
+    // The owned bitmap takes the value; nullptr empties it.
+    const TBitmap empty;
+    bitmap_->Assign(v ? *v : empty);
     Invalidate();
 }
 

@@ -151,11 +151,20 @@ TEST_F(BorderComboBoxTest, FormFileRoundTrip) {
     std::string text = WriteForm(form);
     EXPECT_EQ(text.find("BorderColor ="), std::string::npos) << text;
     combo->SetBorderColor(clRed);
+    auto mark = Mark();
+    combo->SetBitmap(mark.get());
     text = WriteForm(form);
     std::unique_ptr<TForm> copy(ReadForm(text));
     auto* back = dynamic_cast<TBorderComboBox*>(copy->FindComponent(L"Kind"));
     ASSERT_NE(back, nullptr) << text;
     EXPECT_EQ(back->BorderColor(), clRed);
+    EXPECT_EQ(back->Bitmap()->Width(), 16);
+    EXPECT_EQ(back->Bitmap()->PixelColor(8, 8), clRed);
+    EXPECT_EQ(back->Bitmap()->PixelColor(0, 15), static_cast<TColor>(kGreen));
+    TBitmap* owned = combo->Bitmap();
+    combo->SetBitmap(nullptr);  // emptied in place, never replaced
+    EXPECT_EQ(combo->Bitmap(), owned);
+    EXPECT_EQ(owned->Width(), 0);
     EXPECT_EQ(ComponentText(WriteForm(copy.get()), "Kind"), ComponentText(text, "Kind"));
 }
 

@@ -239,6 +239,30 @@ TEST_F(ImageControlTest, FormFileRoundTrip) {
     EXPECT_TRUE(back->Center());
     EXPECT_EQ(back->Zoom(), 150);
     EXPECT_EQ(back->Pen()->Color(), clRed);
+    EXPECT_EQ(back->Picture(), nullptr);  // none stored, none made
+    EXPECT_EQ(ComponentText(WriteForm(copy.get()), "View"), ComponentText(text, "View"));
+}
+
+TEST_F(ImageControlTest, PictureTravelsInTheFormFile) {
+    view->SetName(L"View");
+    view->SetZoom(50);
+    auto pic = Solid(40, 30, kRed);
+    pic->Canvas()->SetPixel(39, 29, clBlue);
+    ASSERT_TRUE(view->SetGraphic(pic.get()));
+    const std::string text = WriteForm(form);
+    EXPECT_NE(text.find("Picture.Data"), std::string::npos) << text;
+    std::unique_ptr<TForm> copy(ReadForm(text));
+    auto* back = dynamic_cast<TImageControl*>(copy->FindComponent(L"View"));
+    ASSERT_NE(back, nullptr);
+    ASSERT_NE(back->Picture(), nullptr);
+    auto* bitmap = dynamic_cast<TBitmap*>(back->Picture()->Graphic());
+    ASSERT_NE(bitmap, nullptr);
+    EXPECT_EQ(bitmap->Width(), 40);
+    EXPECT_EQ(bitmap->Height(), 30);
+    EXPECT_EQ(bitmap->PixelColor(39, 29), clBlue);
+    EXPECT_EQ(bitmap->PixelColor(0, 0), clRed);
+    EXPECT_EQ(PrintedPixel(back->Handle(), 5, 5), kRed);  // zoomed to 20 x 15
+    EXPECT_EQ(PrintedPixel(back->Handle(), 25, 5), kWhite);
     EXPECT_EQ(ComponentText(WriteForm(copy.get()), "View"), ComponentText(text, "View"));
 }
 
