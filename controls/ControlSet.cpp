@@ -6,6 +6,7 @@
 #include "EditEx.h"
 #include "ImageControl.h"
 #include "PaintPanel.h"
+#include "TBaseEdit.h"
 #include "TBorderEdit.h"
 
 #include <mutex>
@@ -14,6 +15,7 @@ void RegisterControlSet() {
     static std::once_flag once;
     std::call_once(once, [] {
         // One line per unit, in the order of the palette.
+        Tbaseedit::Register();
         Tborderedit::Register();
         Editex::Register();
         Editalignment::Register();

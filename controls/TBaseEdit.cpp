@@ -1,5 +1,10 @@
 #include "TBaseEdit.h"
 
+#include "Clipbrd.h"
+#include "ControlUtil.h"
+#include "GdiObjects.h"
+
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -252,14 +257,18 @@ std::optional<UnicodeString> ApplyFormat(const UnicodeString& format, T value, T
     if (!c) return std::nullopt;
     // The conversion is rebuilt from its checked parts; the value goes in as the type the
     // rebuilt conversion reads.
-    std::string spec = "%" + c->Flags;
-    if (c->Width >= 0) spec += std::to_string(c->Width);
-    if (c->Precision >= 0) spec += "." + std::to_string(c->Precision);
-    if (c->Length == 'h') spec += "h";
-    if (c->Length == 'H') spec += "hh";
-    spec += c->Type;
+    std::string conversion(1, '%');
+    conversion += c->Flags;
+    if (c->Width >= 0) conversion += std::to_string(c->Width);
+    if (c->Precision >= 0) {
+        conversion += '.';
+        conversion += std::to_string(c->Precision);
+    }
+    if (c->Length == 'h') conversion += "h";
+    if (c->Length == 'H') conversion += "hh";
+    conversion += c->Type;
     char converted[512];
-    const int n = std::snprintf(converted, sizeof converted, spec.c_str(), value);
+    const int n = std::snprintf(converted, sizeof converted, conversion.c_str(), value);
     if (n < 0 || static_cast<size_t>(n) >= sizeof converted) return UnicodeString();
     std::wstring out;
     AppendLiteral(out, f.substr(0, c->Begin));
@@ -557,3 +566,444 @@ std::optional<UnicodeString> PasteText(const UnicodeString& clipboardText, const
 }
 
 }  // namespace numbertext
+
+// ---------------------------------------------------------------------------------------
+// Geometry and colours
+
+namespace baseedit {
+
+TRect EditRectFor(const TRect& client, const TEdges& margins, TTextLayout layout, bool beBorder,
+                  std::optional<int> textHeight, const TRect& previous) {
+    TRect r = previous;
+    r.Left = client.Left + margins.Left;
+    r.Right = client.Right - margins.Right;
+    switch (layout) {
+    case tlTop: {
+        const int b = beBorder ? 1 : 0;
+        r.Top = client.Top + margins.Top + b - 2;
+        r.Bottom = client.Bottom - margins.Bottom - b + 2;
+        break;
+    }
+    case tlCenter:
+        if (textHeight) {
+            const int d = (client.Bottom - client.Top - *textHeight) / 2;
+            r.Top = client.Top + d;
+            r.Bottom = client.Bottom - d;
+        }
+        break;
+    case tlBottom:
+        // The text stands on the bottom margin, one text height high.
+        if (textHeight) {
+            r.Bottom = client.Bottom - margins.Bottom;
+            r.Top = r.Bottom - *textHeight;
+        }
+        break;
+    }
+    return r;
+}
+
+int TextLeft(TAlignment alignment, const TRect& editRect, int textWidth) {
+    switch (alignment) {
+    case taCenter: return editRect.Left + (editRect.Right - editRect.Left) / 2 - textWidth / 2;
+    case taRightJustify: return editRect.Right - textWidth;
+    default: return editRect.Left;
+    }
+}
+
+TRect SearchIconRect(const TRect& client, int width, int height) {
+    const int x = client.Right - 1 - width;
+    const int y = (client.Bottom - client.Top - height) / 2;
+    return Rect(x, y, x + width, y + height);
+}
+
+UnicodeString PaintedText(const UnicodeString& text, wchar_t passwordChar) {
+    if (passwordChar == 0) return text;
+    return UnicodeString(std::wstring(static_cast<size_t>(text.Length()), passwordChar));
+}
+
+TColor BackColor(const TStateColors& colors, bool readOnly, bool focused) {
+    if (readOnly) return colors.ReadOnly;
+    return focused ? colors.Enter : colors.Exit;
+}
+
+TColor BorderPenColor(const TStateColors& colors, bool readOnly, bool enabled) {
+    if (!enabled) return colors.DisableBorder;
+    return readOnly ? colors.ReadOnlyBorder : colors.Border;
+}
+
+}  // namespace baseedit
+
+// ---------------------------------------------------------------------------------------
+// TBaseEdit
+
+namespace {
+// An inherited getter as a member of TBaseEdit, for the descriptors declared again here.
+template <class T, class Base>
+T (TBaseEdit::*Getter(T (Base::*get)() const))() const {
+    return static_cast<T (TBaseEdit::*)() const>(get);
+}
+}  // namespace
+
+const TClassInfo& TBaseEdit::StaticClassInfo() {
+    static const TClassInfo info = TClassInfo::Make<TBaseEdit, TCustomMemo>(
+        L"TBaseEdit",
+        {
+            EnumProp(L"AlignmentEdit", &TBaseEdit::AlignmentEdit, &TBaseEdit::SetAlignmentEdit, AlignmentIdents,
+                     std::optional(taLeftJustify)),
+            EnumProp(L"AlignmentReadOnly", &TBaseEdit::AlignmentReadOnly, &TBaseEdit::SetAlignmentReadOnly,
+                     AlignmentIdents, std::optional(taLeftJustify)),
+            EnumProp(L"Layout", &TBaseEdit::Layout, &TBaseEdit::SetLayout, TextLayoutIdents, std::optional(tlCenter)),
+            BoolProp(L"BeBorder", &TBaseEdit::BeBorder, &TBaseEdit::SetBeBorder, true),
+            IntProp(L"BorderColor", &TBaseEdit::BorderColor, &TBaseEdit::SetBorderColor, int64_t(clGray), &ColorIdents),
+            IntProp(L"EnterColor", &TBaseEdit::EnterColor, &TBaseEdit::SetEnterColor, int64_t(clWhite), &ColorIdents),
+            IntProp(L"ExitColor", &TBaseEdit::ExitColor, &TBaseEdit::SetExitColor, int64_t(clWhite), &ColorIdents),
+            IntProp(L"ReadOnlyColor", &TBaseEdit::ReadOnlyColor, &TBaseEdit::SetReadOnlyColor, int64_t(clSilver),
+                    &ColorIdents),
+            IntProp(L"ReadOnlyBorderColor", &TBaseEdit::ReadOnlyBorderColor, &TBaseEdit::SetReadOnlyBorderColor,
+                    int64_t(clBtnShadow), &ColorIdents),
+            IntProp(L"dx", &TBaseEdit::dx, &TBaseEdit::Setdx, 0),
+            IntProp(L"dy", &TBaseEdit::dy, &TBaseEdit::Setdy, 0),
+            EnumProp(L"KeyFilter", &TBaseEdit::KeyFilter, &TBaseEdit::SetKeyFilter, EditKeyFilterIdents,
+                     std::optional(TEditKeyFilter::None)),
+            BoolProp(L"UseComma", &TBaseEdit::UseComma, &TBaseEdit::SetUseComma, false),
+            IntProp(L"NumberOfDecimal", &TBaseEdit::NumberOfDecimal, &TBaseEdit::SetNumberOfDecimal, 0),
+            EnumProp(L"RoundType", &TBaseEdit::RoundType, &TBaseEdit::SetRoundType, EditRoundIdents,
+                     std::optional(TEditRound::Omit)),
+            EnumProp(L"DataType", &TBaseEdit::DataType, &TBaseEdit::SetDataType, EditDataTypeIdents,
+                     std::optional(TEditDataType::String)),
+            BoolProp(L"BlockReturnKey", &TBaseEdit::BlockReturnKey, &TBaseEdit::SetBlockReturnKey, true),
+            StrProp(L"Format", &TBaseEdit::Format, &TBaseEdit::SetFormat, UnicodeString()),
+            ObjectProp(L"SrchIcon", &TBaseEdit::SrchIcon),  // its pixels as SrchIcon.Data
+            BoolProp(L"UseSrchIcon", &TBaseEdit::UseSrchIcon, &TBaseEdit::SetUseSrchIcon, false),
+            IntProp(L"DisableFontColor", &TBaseEdit::DisableFontColor, &TBaseEdit::SetDisableFontColor,
+                    int64_t(clGray), &ColorIdents),
+            IntProp(L"DisableBorderColor", &TBaseEdit::DisableBorderColor, &TBaseEdit::SetDisableBorderColor,
+                    int64_t(clSilver), &ColorIdents),
+            EventProp(L"OnAfterPaste", &TBaseEdit::OnAfterPaste),
+            // Declared again with accessors of this class.
+            BoolProp(L"ReadOnly", Getter<bool>(&TCustomEdit::ReadOnly), &TBaseEdit::SetReadOnly, false),
+            EnumProp(L"CharCase", Getter<TEditCharCase>(&TCustomEdit::CharCase), &TBaseEdit::SetCharCase,
+                     EditCharCaseIdents, std::optional(ecNormal)),
+            BoolProp(L"Enabled", Getter<bool>(&TControl::Enabled), &TBaseEdit::SetEnabled, true),
+            StrProp(L"PasswordChar", &TBaseEdit::PasswordCharText, &TBaseEdit::SetPasswordCharText, UnicodeString()),
+            // The value is Text (Caption names it too); the control sets its colour itself.
+            vclutil::HiddenCaptionProp(),
+            vclutil::TextProp(),
+            ::Hide(L"Color"),
+            ::Hide(L"ParentColor"),
+            Publish(L"TabStop", true),
+            Publish(L"PopupMenu"),
+            Publish(L"TabOrder"),
+            Publish(L"ParentFont"),
+            Publish(L"MaxLength"),
+            Publish(L"ImeMode"),
+            Publish(L"AutoSelect"),
+            Publish(L"ShowHint"),
+            Publish(L"Font"),
+            Publish(L"Visible"),
+            Publish(L"OnMouseDown"),
+            Publish(L"OnMouseMove"),
+            Publish(L"OnMouseUp"),
+            Publish(L"OnEnter"),
+            Publish(L"OnExit"),
+            Publish(L"OnKeyDown"),
+            Publish(L"OnKeyUp"),
+            Publish(L"OnChange"),
+            Publish(L"OnClick"),
+            Publish(L"OnDblClick"),
+            Publish(L"OnKeyPress"),
+        });
+    return info;
+}
+
+TBaseEdit::TBaseEdit(TComponent* owner) : TCustomMemo(owner), srchIcon_(std::make_unique<TBitmap>()) {
+    SetWantReturns(false);
+    SetWordWrap(false);
+    SetHeight(20);
+    SetAlignment(taLeftJustify);
+    SetDoubleBuffered(true);
+    SetBorderStyle(bsNone);  // the control draws its own border
+    SetEnabled(true);
+    // Margins default to 3 on every side.
+}
+
+TBaseEdit::~TBaseEdit() = default;
+
+void TBaseEdit::CreateParams(TCreateParams& params) {
+    inherited::CreateParams(params);
+    if (PasswordChar() != 0) {
+        // Only a one-line edit window masks its text; the layout then comes from margins.
+        params.Style &= ~(ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN);
+        params.Style |= ES_AUTOHSCROLL | ES_PASSWORD;
+    }
+}
+
+void TBaseEdit::InitializeWnd() {
+    inherited::InitializeWnd();
+    // The size the window was created with never reached Dispatch: lay the text out now.
+    UpdateEditRect();
+}
+
+void TBaseEdit::Loaded() {
+    inherited::Loaded();
+    UpdateControl();
+}
+
+void TBaseEdit::FontChanged() {
+    inherited::FontChanged();
+    UpdateControl();
+}
+
+void TBaseEdit::UpdateControl() {
+    RecreateWnd();
+    UpdateEditRect();
+}
+
+std::optional<int> TBaseEdit::MeasureTextHeight() {
+    if (!HandleAllocated()) return std::nullopt;
+    TWindowDC dc(WindowHandle());
+    if (!dc) return std::nullopt;
+    TCanvas canvas;
+    canvas.SetHandle(dc);
+    canvas.SetFont(Font());
+    const UnicodeString text = Text();
+    const int height = canvas.TextHeight(text.IsEmpty() ? UnicodeString(L"\u525B") : text);
+    canvas.SetHandle(nullptr);
+    return height;
+}
+
+void TBaseEdit::UpdateEditRect() {
+    if (!Parent()) return;
+    const TMargins* m = Margins();
+    const baseedit::TEdges margins{m->Left(), m->Top(), m->Right(), m->Bottom()};
+    const TRect client = ClientRect();
+    std::optional<int> height;
+    if (layout_ != tlTop) height = MeasureTextHeight();
+    editRect_ = baseedit::EditRectFor(client, margins, layout_, beBorder_, height, editRect_);
+    if (HWND h = WindowHandle()) {
+        RECT r{editRect_.Left, editRect_.Top, editRect_.Right, editRect_.Bottom};
+        SendMessageW(h, EM_SETRECT, 0, reinterpret_cast<LPARAM>(&r));
+        if (PasswordChar() != 0) {
+            // A one-line window takes no rectangle, only its left and right margins.
+            const int right = std::max(0, client.Right - editRect_.Right);
+            SendMessageW(h, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN,
+                         MAKELPARAM(std::max(0, editRect_.Left - client.Left), right));
+        }
+    }
+    Invalidate();
+}
+
+TColor TBaseEdit::GetBackColor() const { return baseedit::BackColor(colors_, ReadOnly(), Focused()); }
+
+TColor TBaseEdit::GetTransparentColor(TBitmap* bitmap) {
+    if (!bitmap || bitmap->Empty() || bitmap->Height() <= 0) return clNone;
+    // Read through the bitmap's own format, whatever its bits per pixel.
+    return bitmap->PixelColor(0, bitmap->Height() - 1);
+}
+
+void TBaseEdit::PaintWindow(HDC dc) {
+    TCanvas canvas;
+    canvas.SetHandle(dc);
+    canvas.SetFont(Font());
+    const TRect r = ClientRect();
+    const TColor back = GetBackColor();
+
+    canvas.Pen()->SetStyle(psSolid);
+    canvas.Pen()->SetColor(baseedit::BorderPenColor(colors_, ReadOnly(), Enabled()));
+    canvas.Brush()->SetStyle(bsClear);
+    canvas.Rectangle(r.Left, r.Top, r.Right, r.Bottom);
+    canvas.Brush()->SetStyle(bsSolid);
+    canvas.Brush()->SetColor(back);
+    if (beBorder_)
+        canvas.Rectangle(r.Left, r.Top, r.Right, r.Bottom);
+    else
+        canvas.FillRect(r);
+
+    if (Focused()) {
+        SetColor(back);
+        canvas.SetHandle(nullptr);
+        // The edit window draws its text and selection, kept inside the border.
+        const int saved = SaveDC(dc);
+        const TRect inside = PasswordChar() != 0 ? Rect(r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1) : editRect_;
+        IntersectClipRect(dc, inside.Left, inside.Top, inside.Right, inside.Bottom);
+        inherited::PaintWindow(dc);
+        RestoreDC(dc, saved);
+        return;
+    }
+
+    const UnicodeString text = Text();
+    if (text.IsEmpty()) {
+        const int w = srchIcon_->Width(), h = srchIcon_->Height();
+        if (useSrchIcon_ && w > 0 && h > 0) {
+            TBitmap copy;
+            copy.Assign(*srchIcon_);
+            const TColor transparent = GetTransparentColor(&copy);
+            // The source is one pixel smaller than the target: the icon is stretched by one.
+            canvas.BrushCopy(baseedit::SearchIconRect(r, w, h), &copy, Rect(0, 0, w - 1, h - 1), transparent);
+        }
+    } else {
+        const TAlignment a = ReadOnly() ? alignmentReadOnly_ : GetEditAlignment();
+        const int x = baseedit::TextLeft(a, editRect_, canvas.TextWidth(text));
+        canvas.Font()->SetColor(Enabled() ? Font()->Color() : disableFontColor_);
+        canvas.Brush()->SetStyle(bsClear);
+        canvas.TextRect(editRect_, x + dx_, editRect_.Top + dy_, baseedit::PaintedText(text, PasswordChar()));
+    }
+    canvas.SetHandle(nullptr);
+}
+
+void TBaseEdit::DoEnter() {
+    UpdateEditRect();
+    UnicodeString s = Text();
+    if (ReadOnly()) {
+        SetColor(colors_.ReadOnly);
+    } else {
+        SetColor(colors_.Enter);
+        s = numbertext::EntryForm(s, settings_);
+    }
+    if (s != Text()) SetText(s);
+    if (AutoSelect() && !Text().IsEmpty() && !ReadOnly() && Enabled()) SelectAll();
+    TWinControl::DoEnter();
+}
+
+void TBaseEdit::DoExit() {
+    UnicodeString s = Text();
+    SetSelStart(0);
+    SetSelLength(0);
+    if (ReadOnly()) {
+        SetColor(colors_.ReadOnly);
+    } else {
+        SetColor(colors_.Exit);
+        s = numbertext::DisplayForm(s, settings_);
+    }
+    if (s != Text()) SetText(s);
+    TWinControl::DoExit();
+}
+
+void TBaseEdit::KeyPress(wchar_t& key) {
+    if (!IsValidKey(key)) {
+        key = 0;
+        return;
+    }
+    TWinControl::KeyPress(key);  // OnKeyPress; the memo's own step does not run
+    // Enter stays a key (OnKeyPress, the default button) but breaks no line in one line.
+    if (key == L'\r' || key == L'\n') key = 0;
+}
+
+bool TBaseEdit::IsValidKey(wchar_t key) const { return numbertext::IsValidKey(key, settings_); }
+
+void TBaseEdit::SetText(const UnicodeString& v) { inherited::SetText(numbertext::FirstLine(v)); }
+
+void TBaseEdit::WMPaste() {
+    if (ReadOnly()) return;
+    UnicodeString clip;
+    try {
+        clip = Clipboard()->AsText();
+    } catch (const EClipboardException&) {
+        return;  // another program holds the clipboard: nothing to paste
+    }
+    if (clip.IsEmpty()) return;
+    const auto line = numbertext::PasteText(clip, settings_);
+    if (!line) return;
+    SendMessageW(Handle(), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(line->c_str()));
+    SetSelLength(0);
+    if (OnAfterPaste) OnAfterPaste(this);
+}
+
+void TBaseEdit::Dispatch(TMessage& message) {
+    switch (message.Msg) {
+    case WM_MOVE:
+        message.Result = 0;
+        return;
+    case WM_SIZE:
+        UpdateEditRect();
+        message.Result = 0;
+        return;
+    case WM_PASTE:
+        WMPaste();
+        message.Result = 0;
+        return;
+    default:
+        inherited::Dispatch(message);
+    }
+}
+
+void TBaseEdit::ApplyState() {
+    if (ReadOnly()) {
+        SetColor(colors_.ReadOnly);
+        SetEditAlignment(alignmentReadOnly_);
+    } else {
+        SetColor(colors_.Exit);
+        SetEditAlignment(alignmentEdit_);
+    }
+    Invalidate();
+}
+
+void TBaseEdit::SetEditAlignment(TAlignment v) {
+    SetAlignment(v);
+    UpdateEditRect();
+}
+
+void TBaseEdit::SetReadOnly(bool v) {
+    inherited::SetReadOnly(v);
+    ApplyState();
+}
+
+void TBaseEdit::SetAlignmentEdit(TAlignment v) {
+    alignmentEdit_ = v;
+    ApplyState();
+}
+
+void TBaseEdit::SetAlignmentReadOnly(TAlignment v) { Store(alignmentReadOnly_, v); }
+
+void TBaseEdit::SetLayout(TTextLayout v) {
+    layout_ = v;
+    UpdateControl();
+}
+
+void TBaseEdit::SetCharCase(TEditCharCase v) {
+    inherited::SetCharCase(v);
+    UpdateEditRect();
+}
+
+void TBaseEdit::SetPasswordChar(wchar_t v) {
+    const bool masked = PasswordChar() != 0;
+    inherited::SetPasswordChar(v);
+    if (masked != (v != 0)) UpdateControl();  // one-line window and back
+    Invalidate();
+}
+
+void TBaseEdit::SetEnabled(bool v) {
+    inherited::SetEnabled(v);
+    Invalidate();
+}
+
+void TBaseEdit::SetSrchIcon(TBitmap* v) {
+    if (v)
+        srchIcon_->Assign(*v);
+    else
+        srchIcon_ = std::make_unique<TBitmap>();
+    Invalidate();
+}
+
+int32_t TBaseEdit::GetAsInteger() const { return ReadIntegerValue(Text()); }
+double TBaseEdit::GetAsReal() const { return ReadRealValue(Text()); }
+
+bool TBaseEdit::SetAsInteger(int32_t value) {
+    SetText(numbertext::IntegerValueText(value, settings_, Editing()));
+    return true;
+}
+
+bool TBaseEdit::SetAsReal(double value) {
+    SetText(numbertext::RealValueText(value, settings_, Editing()));
+    return true;
+}
+
+UnicodeString TBaseEdit::FormatRealWithCommas(double value) const {
+    return numbertext::FormatRealWithCommas(value, settings_);
+}
+
+UnicodeString TBaseEdit::RealToText(double value) const { return numbertext::RealToText(value, settings_); }
+
+namespace Tbaseedit {
+void Register() { RegisterComponents(L"QVRN", {&TBaseEdit::StaticClassInfo()}); }
+}  // namespace Tbaseedit

@@ -6,7 +6,7 @@
 // the paste rule. The control only feeds them its properties (TNumberTextSettings).
 #pragma once
 
-#include "Classes.h"
+#include "StdCtrls.h"
 
 #include <cstdint>
 #include <optional>
@@ -133,3 +133,175 @@ UnicodeString FirstLine(const UnicodeString& text);
 std::optional<UnicodeString> PasteText(const UnicodeString& clipboardText, const TNumberTextSettings& settings);
 
 }  // namespace numbertext
+
+// ---------------------------------------------------------------------------------------
+// Geometry and colours of the field
+
+namespace baseedit {
+
+struct TEdges {
+    int Left = 0, Top = 0, Right = 0, Bottom = 0;
+};
+
+// The formatting rectangle inside the client rectangle: left and right by the margins;
+// vertically by layout (tlTop: the margins, less 2 for the border; tlCenter: the text
+// height centred; tlBottom: the text height above the bottom margin). textHeight is
+// nullopt when the text could not be measured: the edges it decides keep their previous
+// values.
+TRect EditRectFor(const TRect& client, const TEdges& margins, TTextLayout layout, bool beBorder,
+                  std::optional<int> textHeight, const TRect& previous);
+// Left edge of a text of the given width in the formatting rectangle.
+int TextLeft(TAlignment alignment, const TRect& editRect, int textWidth);
+// Where the search icon goes: at the right end, centred vertically.
+TRect SearchIconRect(const TRect& client, int width, int height);
+// The text the field paints itself: the password character once per character, or the text.
+UnicodeString PaintedText(const UnicodeString& text, wchar_t passwordChar);
+
+struct TStateColors {
+    TColor Enter = clWhite, Exit = clWhite, ReadOnly = clSilver;
+    TColor Border = clGray, ReadOnlyBorder = clBtnShadow, DisableBorder = clSilver;
+};
+TColor BackColor(const TStateColors& colors, bool readOnly, bool focused);
+TColor BorderPenColor(const TStateColors& colors, bool readOnly, bool enabled);
+
+}  // namespace baseedit
+
+// ---------------------------------------------------------------------------------------
+// The control
+
+// A one-line entry field on the multi-line edit window: the window lays its text out in
+// a rectangle the control computes (EM_SETRECT); around it the control paints its own
+// border and background in the colours of its state, and while it is not focused it
+// paints the text itself (aligned by state, offset by dx/dy, masked, or a search icon
+// while empty). Typing and pasting pass the key filter; gaining and losing the focus
+// rewrite the text by DataType.
+class TBaseEdit : public TCustomMemo {
+    VCL_CLASS(TBaseEdit, TCustomMemo)
+public:
+    explicit TBaseEdit(TComponent* owner);
+    ~TBaseEdit() override;
+
+    // Values of the text; failures give NoIntegerValue and NoRealValue.
+    int32_t GetAsInteger() const;
+    bool SetAsInteger(int32_t value);
+    double GetAsReal() const;
+    bool SetAsReal(double value);
+    bool IsEmpty() const { return TrimText().IsEmpty(); }
+    UnicodeString FormatRealWithCommas(double value) const;
+    UnicodeString RealToText(double value) const;
+    bool IsValidKey(wchar_t key) const;
+
+    void ClearText() { SetText(UnicodeString()); }
+    // Recreates the window, then lays the text out again.
+    void UpdateControl();
+    virtual void UpdateEditRect();
+    virtual TColor GetBackColor() const;
+    // Colour of the bitmap's bottom-left pixel.
+    static TColor GetTransparentColor(TBitmap* bitmap);
+    TAlignment GetEditAlignment() const { return Alignment(); }
+    const TRect& EditRect() const { return editRect_; }
+    // Text without the characters below 33 at both ends.
+    UnicodeString TrimText() const { return Text().Trim(); }
+
+    TAlignment AlignmentEdit() const { return alignmentEdit_; }
+    void SetAlignmentEdit(TAlignment v);
+    TAlignment AlignmentReadOnly() const { return alignmentReadOnly_; }
+    void SetAlignmentReadOnly(TAlignment v);
+    TTextLayout Layout() const { return layout_; }
+    void SetLayout(TTextLayout v);
+    bool BeBorder() const { return beBorder_; }
+    void SetBeBorder(bool v) { Store(beBorder_, v); }
+    TColor BorderColor() const { return colors_.Border; }
+    void SetBorderColor(TColor v) { Store(colors_.Border, v); }
+    TColor EnterColor() const { return colors_.Enter; }
+    void SetEnterColor(TColor v) { Store(colors_.Enter, v); }
+    TColor ExitColor() const { return colors_.Exit; }
+    void SetExitColor(TColor v) { Store(colors_.Exit, v); }
+    TColor ReadOnlyColor() const { return colors_.ReadOnly; }
+    void SetReadOnlyColor(TColor v) { Store(colors_.ReadOnly, v); }
+    TColor ReadOnlyBorderColor() const { return colors_.ReadOnlyBorder; }
+    void SetReadOnlyBorderColor(TColor v) { Store(colors_.ReadOnlyBorder, v); }
+    TColor DisableBorderColor() const { return colors_.DisableBorder; }
+    void SetDisableBorderColor(TColor v) { Store(colors_.DisableBorder, v); }
+    TColor DisableFontColor() const { return disableFontColor_; }
+    void SetDisableFontColor(TColor v) { Store(disableFontColor_, v); }
+    int dx() const { return dx_; }
+    void Setdx(int v) { Store(dx_, v); }
+    int dy() const { return dy_; }
+    void Setdy(int v) { Store(dy_, v); }
+    TEditKeyFilter KeyFilter() const { return settings_.KeyFilter; }
+    void SetKeyFilter(TEditKeyFilter v) { settings_.KeyFilter = v; }
+    bool UseComma() const { return settings_.UseComma; }
+    void SetUseComma(bool v) { Store(settings_.UseComma, v); }
+    int NumberOfDecimal() const { return settings_.NumberOfDecimal; }
+    void SetNumberOfDecimal(int v) { Store(settings_.NumberOfDecimal, v); }
+    TEditRound RoundType() const { return settings_.RoundType; }
+    void SetRoundType(TEditRound v) { Store(settings_.RoundType, v); }
+    TEditDataType DataType() const { return settings_.DataType; }
+    void SetDataType(TEditDataType v) { Store(settings_.DataType, v); }
+    bool BlockReturnKey() const { return settings_.BlockReturnKey; }
+    void SetBlockReturnKey(bool v) { settings_.BlockReturnKey = v; }
+    UnicodeString Format() const { return settings_.Format; }
+    void SetFormat(const UnicodeString& v) { Store(settings_.Format, v); }
+    TBitmap* SrchIcon() const { return srchIcon_.get(); }
+    void SetSrchIcon(TBitmap* v);  // copies the picture
+    bool UseSrchIcon() const { return useSrchIcon_; }
+    void SetUseSrchIcon(bool v) { Store(useSrchIcon_, v); }
+
+    // The edit's own, followed by the look of the new state.
+    void SetReadOnly(bool v);
+    void SetCharCase(TEditCharCase v);
+    // The window masks its text in every state: a password field is a one-line window.
+    void SetPasswordChar(wchar_t v);
+    UnicodeString PasswordCharText() const { return inherited::PasswordCharText(); }
+    void SetPasswordCharText(const UnicodeString& v) { SetPasswordChar(v.IsEmpty() ? L'\0' : v[1]); }
+    void SetEnabled(bool v) override;
+    // A one-line field: a text with line breaks keeps its first line.
+    void SetText(const UnicodeString& v) override;
+
+    void Loaded() override;
+    void Dispatch(TMessage& message) override;
+
+    TNotifyEvent OnAfterPaste;
+
+protected:
+    void CreateParams(TCreateParams& params) override;
+    void InitializeWnd() override;
+    void PaintWindow(HDC dc) override;
+    void DoEnter() override;
+    void DoExit() override;
+    void KeyPress(wchar_t& key) override;
+    void FontChanged() override;
+    virtual void WMPaste();
+    // Sets the edit's own alignment (which recreates the window), then the layout.
+    void SetEditAlignment(TAlignment v);
+
+private:
+    template <class T>
+    void Store(T& field, const T& v) {
+        field = v;
+        Invalidate();
+    }
+    // The colour and alignment of the read-only or the editable state.
+    void ApplyState();
+    bool Editing() const { return Focused() && !ReadOnly(); }
+    // Height of the text (or of a sample character when empty) in the control's font.
+    std::optional<int> MeasureTextHeight();
+
+    TNumberTextSettings settings_;
+    baseedit::TStateColors colors_;
+    TColor disableFontColor_ = clGray;
+    TTextLayout layout_ = tlCenter;
+    int dx_ = 0, dy_ = 0;
+    bool beBorder_ = true;
+    TAlignment alignmentReadOnly_ = taLeftJustify;
+    TAlignment alignmentEdit_ = taLeftJustify;
+    std::unique_ptr<TBitmap> srchIcon_;
+    bool useSrchIcon_ = false;
+    TRect editRect_;
+};
+
+namespace Tbaseedit {
+// Puts TBaseEdit on the palette page "QVRN".
+void Register();
+}  // namespace Tbaseedit
