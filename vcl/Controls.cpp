@@ -1483,19 +1483,16 @@ void TWinControl::PaintControls(HDC dc) {
         RECT b{g->left_, g->top_, g->left_ + g->width_, g->top_ + g->height_};
         RECT x;
         if (clipKind != ERROR && !IntersectRect(&x, &clip, &b)) continue;
-        const int saved = SaveDC(dc);
+        const TSavedDC saved(dc);
         OffsetViewportOrgEx(dc, g->left_, g->top_, nullptr);
         IntersectClipRect(dc, 0, 0, g->width_, g->height_);
+        // The canvas lets go of the context before the context's state goes back.
+        struct Bound {
+            TCanvas* canvas;
+            ~Bound() { canvas->SetHandle(nullptr); }
+        } bound{g->canvas_.get()};
         g->canvas_->SetHandle(dc);
-        try {
-            g->Paint();
-        } catch (...) {
-            g->canvas_->SetHandle(nullptr);
-            RestoreDC(dc, saved);
-            throw;
-        }
-        g->canvas_->SetHandle(nullptr);
-        RestoreDC(dc, saved);
+        g->Paint();
     }
 }
 
