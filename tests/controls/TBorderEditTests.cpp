@@ -158,6 +158,7 @@ struct BorderEditTest : FormTest {
 TEST_F(BorderEditTest, FocusShowsTheInnerEditAndLeavingStoresItsText) {
     box->SetText(L"abc");
     box->SetBorderDraw(true);
+    box->SetAlignment(taRightJustify);  // the inner edit takes it at the next entry
     other->SetFocus();
     Pump();
     ASSERT_TRUE(box->TabStop());
@@ -173,6 +174,7 @@ TEST_F(BorderEditTest, FocusShowsTheInnerEditAndLeavingStoresItsText) {
     EXPECT_EQ(box->Edit()->Text(), UnicodeString(L"abc"));
     EXPECT_EQ(box->Edit()->Left(), 2);
     EXPECT_EQ(box->Edit()->Width(), 97);
+    EXPECT_EQ(GetWindowLongW(box->Edit()->Handle(), GWL_STYLE) & 3, ES_RIGHT);
 
     box->SetText(L"xyz");  // goes to the inner edit
     EXPECT_EQ(box->Edit()->Text(), UnicodeString(L"xyz"));
