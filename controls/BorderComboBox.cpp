@@ -32,6 +32,8 @@ const TClassInfo& TBorderComboBox::StaticClassInfo() {
             IntProp(L"BorderColor", &TBorderComboBox::BorderColor, &TBorderComboBox::SetBorderColor, clGray,
                     &ColorIdents),
             ObjectProp(L"Bitmap", &TBorderComboBox::Bitmap),
+            Publish(L"DoubleBuffered"),
+            Publish(L"ParentDoubleBuffered"),
         });
     return info;
 }

@@ -158,6 +158,8 @@ TEST_F(BorderComboBoxTest, FormFileRoundTrip) {
     auto* back = dynamic_cast<TBorderComboBox*>(copy->FindComponent(L"Kind"));
     ASSERT_NE(back, nullptr) << text;
     EXPECT_EQ(back->BorderColor(), clRed);
+    EXPECT_TRUE(back->DoubleBuffered());
+    EXPECT_FALSE(back->ParentDoubleBuffered());
     EXPECT_EQ(back->Bitmap()->Width(), 16);
     EXPECT_EQ(back->Bitmap()->PixelColor(8, 8), clRed);
     EXPECT_EQ(back->Bitmap()->PixelColor(0, 15), static_cast<TColor>(kGreen));
