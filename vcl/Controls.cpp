@@ -1131,7 +1131,7 @@ void TWinControl::EnsureControlParent() {
 TControl* TWinControl::ControlAtPos(TPoint p, bool allowDisabled, bool windowlessOnly) const {
     for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
         TControl* c = *it;
-        if (!c->visible_ || (!c->enabled_ && !allowDisabled)) continue;
+        if (!c->visible_ || (!c->Enabled() && !allowDisabled)) continue;
         if (windowlessOnly && dynamic_cast<TWinControl*>(c)) continue;
         if (p.X >= c->left_ && p.Y >= c->top_ && p.X < c->left_ + c->width_ && p.Y < c->top_ + c->height_) return c;
     }
@@ -1224,10 +1224,10 @@ void TWinControl::SetTabStop(bool v) {
 
 bool TWinControl::CanFocus() const {
     for (const TControl* c = this; c; c = c->parent_)
-        if (!c->visible_ || !c->enabled_) {
+        if (!c->visible_ || !c->Enabled()) {
             // A form counts as visible while its window is shown, whatever Visible says.
             auto* w = dynamic_cast<const TWinControl*>(c);
-            if (c->parent_ || !c->enabled_ || !w || !w->handle_ || !IsWindowVisible(w->handle_)) return false;
+            if (c->parent_ || !c->Enabled() || !w || !w->handle_ || !IsWindowVisible(w->handle_)) return false;
         }
     return true;
 }

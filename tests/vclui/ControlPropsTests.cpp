@@ -335,3 +335,39 @@ TEST_F(ControlPropsTest, ComboBoxIsFocusedWhileItsInnerEditIs) {
 }
 
 }  // namespace
+
+namespace {
+
+// Enabled answered by the control itself, as a compound or self-drawn control may.
+class TOwnEnabledEdit : public TTestEdit {
+public:
+    using TTestEdit::TTestEdit;
+    bool GetEnabled() const override { return ownEnabled; }
+    bool ownEnabled = true;
+};
+class TOwnEnabledShape : public TTestShape {
+public:
+    using TTestShape::TTestShape;
+    bool GetEnabled() const override { return ownEnabled; }
+    bool ownEnabled = true;
+};
+
+TEST_F(ControlPropsTest, TheLibraryAsksEnabledThroughTheVirtual) {
+    auto* edit = new TOwnEnabledEdit(form);
+    edit->SetBounds(165, 70, 100, 21);
+    edit->SetParent(form);
+    EXPECT_TRUE(edit->CanFocus());
+    edit->ownEnabled = false;
+    EXPECT_FALSE(edit->Enabled());
+    EXPECT_FALSE(edit->CanFocus());
+
+    auto* shape = new TOwnEnabledShape(form);
+    shape->SetBounds(165, 100, 20, 20);
+    shape->SetParent(form);
+    EXPECT_EQ(form->ControlAtPos(TPoint{170, 105}), shape);
+    shape->ownEnabled = false;
+    EXPECT_EQ(form->ControlAtPos(TPoint{170, 105}), nullptr);
+    EXPECT_EQ(form->ControlAtPos(TPoint{170, 105}, true), shape);
+}
+
+}  // namespace
