@@ -266,6 +266,77 @@ TEST_F(ImageControlTest, PictureTravelsInTheFormFile) {
     EXPECT_EQ(ComponentText(WriteForm(copy.get()), "View"), ComponentText(text, "View"));
 }
 
+namespace {
+
+// An 8 x 6 blue PNG file.
+const unsigned char kBluePng[] = {
+    0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D,
+    0x49, 0x48, 0x44, 0x52, 0x00, 0x00, 0x00, 0x08, 0x00, 0x00, 0x00, 0x06,
+    0x08, 0x02, 0x00, 0x00, 0x00, 0x71, 0x67, 0x48, 0xAC, 0x00, 0x00, 0x00,
+    0x10, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9C, 0x63, 0x60, 0x60, 0xF8, 0x8F,
+    0x03, 0x0D, 0xA0, 0x04, 0x00, 0xD3, 0x79, 0x2F, 0xD1, 0xE9, 0xFC, 0x2F,
+    0xCE, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60,
+    0x82,
+};
+
+// A 16 x 16 green icon file: one 32-bit image with an empty mask.
+std::vector<unsigned char> GreenIco() {
+    std::vector<unsigned char> xorBits, andBits(4 * 16, 0);
+    for (int i = 0; i < 16 * 16; ++i) xorBits.insert(xorBits.end(), {0x00, 0xFF, 0x00, 0xFF});
+    BITMAPINFOHEADER bih{};
+    bih.biSize = sizeof(bih);
+    bih.biWidth = 16;
+    bih.biHeight = 32;
+    bih.biPlanes = 1;
+    bih.biBitCount = 32;
+    const DWORD imageSize = static_cast<DWORD>(sizeof(bih) + xorBits.size() + andBits.size());
+    std::vector<unsigned char> file;
+    auto put = [&](const void* p, size_t n) {
+        const auto* b = static_cast<const unsigned char*>(p);
+        file.insert(file.end(), b, b + n);
+    };
+    const WORD dir[3] = {0, 1, 1};
+    put(dir, sizeof(dir));
+    const unsigned char entry[4] = {16, 16, 0, 0};
+    put(entry, 4);
+    const WORD planesBits[2] = {1, 32};
+    put(planesBits, sizeof(planesBits));
+    const DWORD sizeOffset[2] = {imageSize, 22};
+    put(sizeOffset, sizeof(sizeOffset));
+    put(&bih, sizeof(bih));
+    put(xorBits.data(), xorBits.size());
+    put(andBits.data(), andBits.size());
+    return file;
+}
+
+void WriteBytes(const std::wstring& path, const void* data, size_t size) {
+    HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(f, INVALID_HANDLE_VALUE);
+    DWORD written;
+    WriteFile(f, data, static_cast<DWORD>(size), &written, nullptr);
+    CloseHandle(f);
+}
+
+}  // namespace
+
+TEST_F(ImageControlTest, PicturesAreChosenByTheirExtension) {
+    TempDir dir;
+    const std::wstring png = dir.File(L"blue.png"), ico = dir.File(L"green.ico");
+    WriteBytes(png, kBluePng, sizeof(kBluePng));
+    const auto icoBytes = GreenIco();
+    WriteBytes(ico, icoBytes.data(), icoBytes.size());
+
+    ASSERT_TRUE(view->LoadFromFile(UnicodeString(png)));
+    EXPECT_EQ(view->Picture()->Width(), 8);
+    EXPECT_EQ(view->Picture()->Height(), 6);
+    EXPECT_EQ(At(3, 3), kBlue);
+    EXPECT_EQ(At(10, 3), kWhite);
+
+    ASSERT_TRUE(view->LoadFromFile(UnicodeString(ico)));
+    EXPECT_NE(dynamic_cast<TIcon*>(view->Picture()->Graphic()), nullptr);
+    EXPECT_EQ(At(5, 5), RGB(0, 255, 0));
+}
+
 TEST(DisplayControlsFormFiles, DesignerOnlyValuesSurviveAReload) {
     // Values a form designer writes that the program keeps without using them.
     for (const char* cls : {"TBorderEdit", "TImageControl"}) {
