@@ -312,3 +312,38 @@ TEST_F(BorderEditTest, FormFileRoundTrip) {
     EXPECT_EQ(back->BorderColor(), clBlue);
     EXPECT_EQ(ComponentText(WriteForm(copy.get()), "Code"), ComponentText(text, "Code"));
 }
+
+TEST(BorderEditForm, ActiveControlOfAFormStartsEditing) {
+    RegisterControlSet();
+    const std::string text = R"(object F: TForm
+  Left = 40
+  Top = 40
+  ClientWidth = 300
+  ClientHeight = 120
+  ActiveControl = Second
+  object First: TBorderEdit
+    Left = 10
+    Top = 10
+    Width = 150
+    Height = 22
+    Text = 'one'
+  end
+  object Second: TBorderEdit
+    Left = 10
+    Top = 50
+    Width = 150
+    Height = 22
+    Text = 'two'
+  end
+end
+)";
+    std::unique_ptr<TForm> form(ReadForm(text));
+    form->Show();
+    auto* second = dynamic_cast<TBorderEdit*>(form->FindComponent(L"Second"));
+    auto* first = dynamic_cast<TBorderEdit*>(form->FindComponent(L"First"));
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(PumpUntil([&] { return second->Edit()->Visible(); }));
+    EXPECT_EQ(GetFocus(), second->Edit()->WindowHandle());
+    EXPECT_EQ(second->Edit()->Text(), UnicodeString(L"two"));
+    EXPECT_FALSE(first->Edit()->Visible());
+}
