@@ -1,6 +1,13 @@
 #include "ControlSet.h"
 
+#include "BorderComboBox.h"
+#include "BorderEdit2.h"
+#include "EditAlignment.h"
+#include "EditEx.h"
+#include "ImageControl.h"
+#include "PaintPanel.h"
 #include "TBaseEdit.h"
+#include "TBorderEdit.h"
 
 #include <mutex>
 
@@ -9,5 +16,12 @@ void RegisterControlSet() {
     std::call_once(once, [] {
         // One line per unit, in the order of the palette.
         Tbaseedit::Register();
+        Tborderedit::Register();
+        Editex::Register();
+        Editalignment::Register();
+        Bordercombobox::Register();
+        Borderedit2::Register();
+        Imagecontrol::Register();
+        Paintpanel::Register();
     });
 }

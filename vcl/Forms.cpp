@@ -496,10 +496,9 @@ void TForm::RefreshMenu() {
 void TForm::SetActiveControl(TWinControl* control) {
     activeControl_ = control;
     if (!control) return;
-    if (handle_ && IsWindowVisible(handle_) && control->CanFocus())
-        ::SetFocus(control->Handle());
-    else
-        focusedControl_ = control;  // focused when the form is shown
+    // Otherwise it gets the focus when the form does (WM_SETFOCUS), and only then counts
+    // as focused, so that it is entered like any control that receives the focus.
+    if (handle_ && IsWindowVisible(handle_) && control->CanFocus()) ::SetFocus(control->Handle());
 }
 
 TWinControl* TForm::DefaultButton() const { return defaultButton_; }
@@ -881,8 +880,9 @@ void TForm::Dispatch(TMessage& m) {
         m.Result = 0;
         return;
     case WM_SETFOCUS: {
-        // The form passes the focus on to the control that had it last.
-        TWinControl* target = focusedControl_ && focusedControl_ != this ? focusedControl_ : activeControl_;
+        // The form passes the focus on to its active control: the one that had it last, or
+        // the one named since.
+        TWinControl* target = activeControl_ ? activeControl_ : focusedControl_ != this ? focusedControl_ : nullptr;
         if (target && target != this && target->HandleAllocated() && IsWindowVisible(target->WindowHandle()) &&
             IsWindowEnabled(target->WindowHandle())) {
             ::SetFocus(target->WindowHandle());

@@ -1,0 +1,87 @@
+#include "BorderComboBox.h"
+
+
+namespace Bordercombobox {
+
+TRect BitmapDest(const TRect& client, int w, int h, int rightMargin) {
+    const int x = client.Right - rightMargin - w;
+    const int y = (client.Bottom - client.Top - h) / 2;
+    return Rect(x, y, x + w, y + h);
+}
+
+std::array<TPoint, 3> Chevron(const TRect& client) {
+    const int m = client.Bottom / 2;
+    return {TPoint{client.Right - 16, m - 3}, TPoint{client.Right - 11, m + 3}, TPoint{client.Right - 6, m - 3}};
+}
+
+TColor TransparentColor(TBitmap* bitmap) {
+    // Read through the bitmap's own format: 1, 8, 24 and 32 bits and device bitmaps alike.
+    return HasPicture(bitmap) ? bitmap->PixelColor(0, bitmap->Height() - 1) : clNone;
+}
+
+bool HasPicture(const TBitmap* bitmap) { return bitmap && bitmap->Width() >= 1 && bitmap->Height() >= 1; }
+
+void Register() { RegisterComponents(L"QVRN", {&TBorderComboBox::StaticClassInfo()}); }
+
+}  // namespace Bordercombobox
+
+const TClassInfo& TBorderComboBox::StaticClassInfo() {
+    static const TClassInfo info = TClassInfo::Make<TBorderComboBox, TComboBox>(
+        L"TBorderComboBox",
+        {
+            IntProp(L"BorderColor", &TBorderComboBox::BorderColor, &TBorderComboBox::SetBorderColor, clGray,
+                    &ColorIdents),
+            ObjectProp(L"Bitmap", &TBorderComboBox::Bitmap),
+            Publish(L"DoubleBuffered"),
+            Publish(L"ParentDoubleBuffered"),
+        });
+    return info;
+}
+
+TBorderComboBox::TBorderComboBox(TComponent* owner)
+    : TComboBox(owner), bitmap_(std::make_unique<TBitmap>()), canvas_(std::make_unique<TCanvas>()) {}
+
+TBorderComboBox::~TBorderComboBox() = default;
+
+void TBorderComboBox::SetBorderColor(TColor v) {
+    borderColor_ = v;
+    Invalidate();
+}
+
+void TBorderComboBox::SetBitmap(TBitmap* v) {
+    // The owned bitmap takes the value; nullptr empties it.
+    const TBitmap empty;
+    bitmap_->Assign(v ? *v : empty);
+    Invalidate();
+}
+
+void TBorderComboBox::PaintWindow(HDC dc) {
+    RECT rc;
+    GetClientRect(Handle(), &rc);
+    const TRect r = Rect(rc.left, rc.top, rc.right, rc.bottom);
+    TCanvas* c = canvas_.get();
+    Bordercombobox::TPaintBinding bound(c, dc);
+    c->Pen()->SetWidth(1);
+    c->Pen()->SetColor(borderColor_);
+    c->Pen()->SetStyle(psSolid);
+    c->Brush()->SetColor(Color());
+    c->Brush()->SetStyle(bsSolid);
+    c->Rectangle(r.Left, r.Top, r.Right, r.Bottom);
+    const int w = bitmap_->Width(), h = bitmap_->Height();
+    if (Bordercombobox::HasPicture(bitmap_.get())) {
+        TBitmap copy;
+        copy.Assign(*bitmap_);
+        const TColor key = Bordercombobox::TransparentColor(&copy);
+        c->BrushCopy(Bordercombobox::BitmapDest(r, w, h, 3), &copy, Rect(0, 0, w - 1, h - 1), key);
+    } else {
+        const auto p = Bordercombobox::Chevron(r);
+        c->Pen()->SetWidth(2);
+        c->MoveTo(p[0].X, p[0].Y);
+        c->LineTo(p[1].X, p[1].Y);
+        c->LineTo(p[2].X, p[2].Y);
+    }
+    c->Pen()->SetWidth(1);
+    c->Font()->Assign(*Font());
+    c->Brush()->SetStyle(bsClear);
+    c->TextRect(r, 4, 4, Text());
+}

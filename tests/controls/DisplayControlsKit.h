@@ -1,0 +1,61 @@
+// Shared pieces of the display-control tests: a shown form to put controls on, pixels
+// read back from what a control paints, and form-file round trips.
+#pragma once
+
+#include "ControlSet.h"
+#include "Forms.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+// GoogleTest shows UnicodeString values as UTF-8 in failure messages.
+inline void PrintTo(const UnicodeString& s, std::ostream* os) { *os << '"' << s.ToUtf8() << '"'; }
+
+namespace displaykit {
+
+// Runs the message queue until pred holds or the time runs out; true when it held.
+bool PumpUntil(const std::function<bool()>& pred, int timeoutMs = 2000);
+void Pump();
+
+// A plain shown form, freed at the end of each test.
+struct FormTest : ::testing::Test {
+    void SetUp() override;
+    void TearDown() override;
+    TForm* form = nullptr;
+};
+
+// Colour of one pixel of what the window's client area paints (WM_PRINTCLIENT into a
+// memory bitmap, so it needs no visible screen).
+COLORREF PrintedPixel(HWND wnd, int x, int y);
+// Every pixel of one such print, row by row.
+std::vector<COLORREF> PrintedPixels(HWND wnd);
+// Colour of one pixel on the screen, in the window's client coordinates.
+COLORREF ScreenPixel(HWND wnd, int x, int y);
+
+// Writes a form holding `control` (given its parent form) and reads it back into a new
+// form; returns the text written. The copy is the form's first child.
+std::string WriteForm(TForm* form);
+TForm* ReadForm(const std::string& text);
+// The lines of one component in a form text, from "object Name:" to its "end".
+std::string ComponentText(const std::string& formText, const std::string& name);
+
+// A folder of its own under the temporary folder, removed with its files at the end.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    const std::wstring& Path() const { return path_; }
+    std::wstring File(const std::wstring& name) const { return path_ + L"\\" + name; }
+
+private:
+    std::wstring path_;
+};
+
+// Writes a 24-bit bottom-up BMP of one colour.
+void WriteBmp(const std::wstring& path, int width, int height, COLORREF colour);
+
+}  // namespace displaykit
