@@ -569,28 +569,39 @@ void TBevel::Paint() {
 using namespace vclutil;
 
 const TClassInfo& TCustomPanel::StaticClassInfo() {
-    static const TClassInfo info = TClassInfo::Make<TCustomPanel, TCustomControl>(L"TCustomPanel", {});
+    static const TClassInfo info = TClassInfo::Make<TCustomPanel, TCustomControl>(
+        L"TCustomPanel",
+        {
+            Declared(EnumProp(L"Alignment", &TCustomPanel::Alignment, &TCustomPanel::SetAlignment, AlignmentIdents,
+                              std::optional(taCenter))),
+            Declared(EnumProp(L"BevelInner", &TCustomPanel::BevelInner, &TCustomPanel::SetBevelInner, BevelCutIdents,
+                              std::optional(bvNone))),
+            Declared(EnumProp(L"BevelOuter", &TCustomPanel::BevelOuter, &TCustomPanel::SetBevelOuter, BevelCutIdents,
+                              std::optional(bvRaised))),
+            Declared(IntProp(L"BevelWidth", &TCustomPanel::BevelWidth, &TCustomPanel::SetBevelWidth, 1)),
+            Declared(EnumProp(L"BorderStyle", &TCustomPanel::BorderStyle, &TCustomPanel::SetBorderStyle,
+                              ControlBorderStyleIdents, std::optional(bsNone))),
+            Declared(IntProp(L"BorderWidth", &TCustomPanel::BorderWidth, &TCustomPanel::SetBorderWidth, 0)),
+            Declared(BoolProp(L"FullRepaint", &TCustomPanel::FullRepaint, &TCustomPanel::SetFullRepaint, true)),
+            Declared(EnumProp(L"VerticalAlignment", &TCustomPanel::VerticalAlignment,
+                              &TCustomPanel::SetVerticalAlignment, TextLayoutIdents, std::optional(tlCenter))),
+        });
     return info;
 }
 
 const TClassInfo& TPanel::StaticClassInfo() {
     static const TClassInfo info = TClassInfo::Make<TPanel, TCustomPanel>(
         L"TPanel",
-        {
-            EnumProp(L"Alignment", &TCustomPanel::Alignment, &TCustomPanel::SetAlignment, AlignmentIdents,
-                     std::optional(taCenter)),
-            EnumProp(L"BevelInner", &TCustomPanel::BevelInner, &TCustomPanel::SetBevelInner, BevelCutIdents,
-                     std::optional(bvNone)),
-            EnumProp(L"BevelOuter", &TCustomPanel::BevelOuter, &TCustomPanel::SetBevelOuter, BevelCutIdents,
-                     std::optional(bvRaised)),
-            IntProp(L"BevelWidth", &TCustomPanel::BevelWidth, &TCustomPanel::SetBevelWidth, 1),
-            EnumProp(L"BorderStyle", &TCustomPanel::BorderStyle, &TCustomPanel::SetBorderStyle,
-                     ControlBorderStyleIdents, std::optional(bsNone)),
-            IntProp(L"BorderWidth", &TCustomPanel::BorderWidth, &TCustomPanel::SetBorderWidth, 0),
-            BoolProp(L"FullRepaint", &TCustomPanel::FullRepaint, &TCustomPanel::SetFullRepaint, true),
-            EnumProp(L"VerticalAlignment", &TCustomPanel::VerticalAlignment, &TCustomPanel::SetVerticalAlignment,
-                     TextLayoutIdents, std::optional(tlCenter)),
-        });
+        WithCommonProps({
+            Publish(L"Alignment"),
+            Publish(L"BevelInner"),
+            Publish(L"BevelOuter"),
+            Publish(L"BevelWidth"),
+            Publish(L"BorderStyle"),
+            Publish(L"BorderWidth"),
+            Publish(L"FullRepaint"),
+            Publish(L"VerticalAlignment"),
+        }, true));
     return info;
 }
 
@@ -607,12 +618,12 @@ const TClassInfo& TCustomRadioGroup::StaticClassInfo() {
 const TClassInfo& TRadioGroup::StaticClassInfo() {
     static const TClassInfo info = TClassInfo::Make<TRadioGroup, TCustomRadioGroup>(
         L"TRadioGroup",
-        {
-            ParentColorProp(true),
+        WithCommonProps({
+            Publish(L"ParentColor", true),
             IntProp(L"Columns", &TCustomRadioGroup::Columns, &TCustomRadioGroup::SetColumns, 1),
             ObjectProp(L"Items", &TCustomRadioGroup::Items),
             IntProp(L"ItemIndex", &TCustomRadioGroup::ItemIndex, &TCustomRadioGroup::SetItemIndex, -1),
-        });
+        }, true));
     return info;
 }
 
@@ -630,34 +641,34 @@ const TClassInfo& TTimer::StaticClassInfo() {
 const TClassInfo& TImage::StaticClassInfo() {
     static const TClassInfo info = TClassInfo::Make<TImage, TGraphicControl>(
         L"TImage",
-        {
+        WithCommonProps({
             BoolProp(L"AutoSize", &TImage::AutoSize, &TImage::SetAutoSize, false),
             BoolProp(L"Center", &TImage::Center, &TImage::SetCenter, false),
             ObjectProp(L"Picture", &TImage::Picture),
             BoolProp(L"Proportional", &TImage::Proportional, &TImage::SetProportional, false),
             BoolProp(L"Stretch", &TImage::Stretch, &TImage::SetStretch, false),
             BoolProp(L"Transparent", &TImage::Transparent, &TImage::SetTransparent, false),
-        });
+        }, false));
     return info;
 }
 
 const TClassInfo& TShape::StaticClassInfo() {
     static const TClassInfo info = TClassInfo::Make<TShape, TGraphicControl>(
         L"TShape",
-        {
+        WithCommonProps({
             ObjectProp(L"Brush", &TShape::Brush),
             ObjectProp(L"Pen", &TShape::Pen),
             EnumProp(L"Shape", &TShape::Shape, &TShape::SetShape, ShapeTypeIdents, std::optional(stRectangle)),
-        });
+        }, false));
     return info;
 }
 
 const TClassInfo& TBevel::StaticClassInfo() {
     static const TClassInfo info = TClassInfo::Make<TBevel, TGraphicControl>(
         L"TBevel",
-        {
+        WithCommonProps({
             EnumProp(L"Shape", &TBevel::Shape, &TBevel::SetShape, BevelShapeIdents, std::optional(bsBox)),
             EnumProp(L"Style", &TBevel::Style, &TBevel::SetStyle, BevelStyleIdents, std::optional(bsLowered)),
-        });
+        }, false));
     return info;
 }

@@ -1101,40 +1101,58 @@ void TComboBox::Dispatch(TMessage& message) {
     inherited::Dispatch(message);
 }
 
+bool TComboBox::Focused() const {
+    const HWND focus = GetFocus();
+    return handle_ && focus && (focus == handle_ || IsChild(handle_, focus));
+}
+
 // ---------------------------------------------------------------------------------------
 // Published properties
 
 using namespace vclutil;
 
 const TClassInfo& TCustomEdit::StaticClassInfo() {
-    static const TClassInfo info = TClassInfo::Make<TCustomEdit, TWinControl>(L"TCustomEdit", {});
+    static const TClassInfo info = TClassInfo::Make<TCustomEdit, TWinControl>(
+        L"TCustomEdit",
+        {
+            Declared(EnumProp(L"Alignment", &TCustomEdit::Alignment, &TCustomEdit::SetAlignment, AlignmentIdents,
+                              std::optional(taLeftJustify))),
+            Declared(BoolProp(L"AutoSelect", &TCustomEdit::AutoSelect, &TCustomEdit::SetAutoSelect, true)),
+            Declared(EnumProp(L"BorderStyle", &TCustomEdit::BorderStyle, &TCustomEdit::SetBorderStyle,
+                              ControlBorderStyleIdents, std::optional(bsSingle))),
+            Declared(EnumProp(L"CharCase", &TCustomEdit::CharCase, &TCustomEdit::SetCharCase, EditCharCaseIdents,
+                              std::optional(ecNormal))),
+            Declared(BoolProp(L"HideSelection", &TCustomEdit::HideSelection, &TCustomEdit::SetHideSelection, true)),
+            Declared(EnumProp(L"ImeMode", &TCustomEdit::ImeMode, &TCustomEdit::SetImeMode, ImeModeIdents,
+                              std::optional(imDontCare))),
+            Declared(IntProp(L"MaxLength", &TCustomEdit::MaxLength, &TCustomEdit::SetMaxLength, 0)),
+            Declared(StrProp(L"PasswordChar", &TCustomEdit::PasswordCharText, &TCustomEdit::SetPasswordCharText,
+                             UnicodeString())),
+            Declared(BoolProp(L"ReadOnly", &TCustomEdit::ReadOnly, &TCustomEdit::SetReadOnly, false)),
+            Declared(EventProp(L"OnChange", &TCustomEdit::OnChange)),
+        });
     return info;
 }
 
 const TClassInfo& TEdit::StaticClassInfo() {
     static const TClassInfo info = TClassInfo::Make<TEdit, TCustomEdit>(
         L"TEdit",
-        {
+        WithCommonProps({
             HiddenCaptionProp(),
             TextProp(),
-            ColorProp(clWindow),
-            TabStopProp(true),
-            EnumProp(L"Alignment", &TCustomEdit::Alignment, &TCustomEdit::SetAlignment, AlignmentIdents,
-                     std::optional(taLeftJustify)),
-            BoolProp(L"AutoSelect", &TCustomEdit::AutoSelect, &TCustomEdit::SetAutoSelect, true),
-            EnumProp(L"BorderStyle", &TCustomEdit::BorderStyle, &TCustomEdit::SetBorderStyle, ControlBorderStyleIdents,
-                     std::optional(bsSingle)),
-            EnumProp(L"CharCase", &TCustomEdit::CharCase, &TCustomEdit::SetCharCase, EditCharCaseIdents,
-                     std::optional(ecNormal)),
-            BoolProp(L"HideSelection", &TCustomEdit::HideSelection, &TCustomEdit::SetHideSelection, true),
-            EnumProp(L"ImeMode", &TCustomEdit::ImeMode, &TCustomEdit::SetImeMode, ImeModeIdents,
-                     std::optional(imDontCare)),
-            IntProp(L"MaxLength", &TCustomEdit::MaxLength, &TCustomEdit::SetMaxLength, 0),
-            StrProp(L"PasswordChar", &TCustomEdit::PasswordCharText, &TCustomEdit::SetPasswordCharText,
-                    UnicodeString()),
-            BoolProp(L"ReadOnly", &TCustomEdit::ReadOnly, &TCustomEdit::SetReadOnly, false),
-            EventProp(L"OnChange", &TCustomEdit::OnChange),
-        });
+            Publish(L"Color", clWindow),
+            Publish(L"TabStop", true),
+            Publish(L"Alignment"),
+            Publish(L"AutoSelect"),
+            Publish(L"BorderStyle"),
+            Publish(L"CharCase"),
+            Publish(L"HideSelection"),
+            Publish(L"ImeMode"),
+            Publish(L"MaxLength"),
+            Publish(L"PasswordChar"),
+            Publish(L"ReadOnly"),
+            Publish(L"OnChange"),
+        }, true));
     return info;
 }
 
@@ -1144,70 +1162,86 @@ const TClassInfo& TMemoStrings::StaticClassInfo() {
 }
 
 const TClassInfo& TCustomMemo::StaticClassInfo() {
-    static const TClassInfo info = TClassInfo::Make<TCustomMemo, TCustomEdit>(L"TCustomMemo", {});
+    static const TClassInfo info = TClassInfo::Make<TCustomMemo, TCustomEdit>(
+        L"TCustomMemo",
+        {
+            Declared(ObjectProp(L"Lines", &TCustomMemo::Lines)),
+            Declared(EnumProp(L"ScrollBars", &TCustomMemo::ScrollBars, &TCustomMemo::SetScrollBars, ScrollStyleIdents,
+                              std::optional(ssNone))),
+            Declared(BoolProp(L"WantReturns", &TCustomMemo::WantReturns, &TCustomMemo::SetWantReturns, true)),
+            Declared(BoolProp(L"WantTabs", &TCustomMemo::WantTabs, &TCustomMemo::SetWantTabs, false)),
+            Declared(BoolProp(L"WordWrap", &TCustomMemo::WordWrap, &TCustomMemo::SetWordWrap, true)),
+        });
     return info;
 }
 
 const TClassInfo& TMemo::StaticClassInfo() {
     static const TClassInfo info = TClassInfo::Make<TMemo, TCustomMemo>(
         L"TMemo",
-        {
+        WithCommonProps({
             HiddenCaptionProp(),
             HiddenTextProp(),
-            ColorProp(clWindow),
-            TabStopProp(true),
-            EnumProp(L"Alignment", &TCustomEdit::Alignment, &TCustomEdit::SetAlignment, AlignmentIdents,
-                     std::optional(taLeftJustify)),
-            EnumProp(L"BorderStyle", &TCustomEdit::BorderStyle, &TCustomEdit::SetBorderStyle, ControlBorderStyleIdents,
-                     std::optional(bsSingle)),
-            BoolProp(L"HideSelection", &TCustomEdit::HideSelection, &TCustomEdit::SetHideSelection, true),
-            EnumProp(L"ImeMode", &TCustomEdit::ImeMode, &TCustomEdit::SetImeMode, ImeModeIdents,
-                     std::optional(imDontCare)),
-            ObjectProp(L"Lines", &TCustomMemo::Lines),
-            IntProp(L"MaxLength", &TCustomEdit::MaxLength, &TCustomEdit::SetMaxLength, 0),
-            BoolProp(L"ReadOnly", &TCustomEdit::ReadOnly, &TCustomEdit::SetReadOnly, false),
-            EnumProp(L"ScrollBars", &TCustomMemo::ScrollBars, &TCustomMemo::SetScrollBars, ScrollStyleIdents,
-                     std::optional(ssNone)),
-            BoolProp(L"WantReturns", &TCustomMemo::WantReturns, &TCustomMemo::SetWantReturns, true),
-            BoolProp(L"WantTabs", &TCustomMemo::WantTabs, &TCustomMemo::SetWantTabs, false),
-            BoolProp(L"WordWrap", &TCustomMemo::WordWrap, &TCustomMemo::SetWordWrap, true),
-            EventProp(L"OnChange", &TCustomEdit::OnChange),
-        });
+            Publish(L"Color", clWindow),
+            Publish(L"TabStop", true),
+            Publish(L"Alignment"),
+            Publish(L"BorderStyle"),
+            Publish(L"HideSelection"),
+            Publish(L"ImeMode"),
+            Publish(L"Lines"),
+            Publish(L"MaxLength"),
+            Publish(L"ReadOnly"),
+            Publish(L"ScrollBars"),
+            Publish(L"WantReturns"),
+            Publish(L"WantTabs"),
+            Publish(L"WordWrap"),
+            Publish(L"OnChange"),
+        }, true));
     return info;
 }
 
 const TClassInfo& TCustomLabel::StaticClassInfo() {
-    static const TClassInfo info = TClassInfo::Make<TCustomLabel, TGraphicControl>(L"TCustomLabel", {});
+    static const TClassInfo info = TClassInfo::Make<TCustomLabel, TGraphicControl>(
+        L"TCustomLabel",
+        {
+            Declared(EnumProp(L"Alignment", &TCustomLabel::Alignment, &TCustomLabel::SetAlignment, AlignmentIdents,
+                              std::optional(taLeftJustify))),
+            Declared(BoolProp(L"AutoSize", &TCustomLabel::AutoSize, &TCustomLabel::SetAutoSize, true)),
+            Declared(ComponentProp(L"FocusControl", &TCustomLabel::FocusControl, &TCustomLabel::SetFocusControl)),
+            Declared(EnumProp(L"Layout", &TCustomLabel::Layout, &TCustomLabel::SetLayout, TextLayoutIdents,
+                              std::optional(tlTop))),
+            Declared(BoolProp(L"ShowAccelChar", &TCustomLabel::ShowAccelChar, &TCustomLabel::SetShowAccelChar, true)),
+            Declared(BoolProp(L"Transparent", &TCustomLabel::Transparent, &TCustomLabel::SetTransparent, false)),
+            Declared(BoolProp(L"WordWrap", &TCustomLabel::WordWrap, &TCustomLabel::SetWordWrap, false)),
+        });
     return info;
 }
 
 const TClassInfo& TLabel::StaticClassInfo() {
     static const TClassInfo info = TClassInfo::Make<TLabel, TCustomLabel>(
         L"TLabel",
-        {
-            ParentColorProp(true),
-            EnumProp(L"Alignment", &TCustomLabel::Alignment, &TCustomLabel::SetAlignment, AlignmentIdents,
-                     std::optional(taLeftJustify)),
-            BoolProp(L"AutoSize", &TCustomLabel::AutoSize, &TCustomLabel::SetAutoSize, true),
-            ComponentProp(L"FocusControl", &TCustomLabel::FocusControl, &TCustomLabel::SetFocusControl),
-            EnumProp(L"Layout", &TCustomLabel::Layout, &TCustomLabel::SetLayout, TextLayoutIdents, std::optional(tlTop)),
-            BoolProp(L"ShowAccelChar", &TCustomLabel::ShowAccelChar, &TCustomLabel::SetShowAccelChar, true),
-            BoolProp(L"Transparent", &TCustomLabel::Transparent, &TCustomLabel::SetTransparent, false),
-            BoolProp(L"WordWrap", &TCustomLabel::WordWrap, &TCustomLabel::SetWordWrap, false),
-        });
+        WithCommonProps({
+            Publish(L"ParentColor", true),
+            Publish(L"Alignment"),
+            Publish(L"AutoSize"),
+            Publish(L"FocusControl"),
+            Publish(L"Layout"),
+            Publish(L"ShowAccelChar"),
+            Publish(L"Transparent"),
+            Publish(L"WordWrap"),
+        }, false));
     return info;
 }
 
 const TClassInfo& TButton::StaticClassInfo() {
     static const TClassInfo info = TClassInfo::Make<TButton, TWinControl>(
         L"TButton",
-        {
-            TabStopProp(true),
+        WithCommonProps({
+            Publish(L"TabStop", true),
             BoolProp(L"Cancel", &TButton::Cancel, &TButton::SetCancel, false),
             BoolProp(L"Default", &TButton::Default, &TButton::SetDefault, false),
             IntProp(L"ModalResult", &TButton::ModalResult, &TButton::SetModalResult, 0, &ModalResultIdents),
             BoolProp(L"WordWrap", &TButton::WordWrap, &TButton::SetWordWrap, false),
-        });
+        }, true));
     return info;
 }
 
@@ -1219,9 +1253,9 @@ const TClassInfo& TCustomCheckBox::StaticClassInfo() {
 const TClassInfo& TCheckBox::StaticClassInfo() {
     static const TClassInfo info = TClassInfo::Make<TCheckBox, TCustomCheckBox>(
         L"TCheckBox",
-        {
-            ParentColorProp(true),
-            TabStopProp(true),
+        WithCommonProps({
+            Publish(L"ParentColor", true),
+            Publish(L"TabStop", true),
             EnumProp(L"Alignment", &TCustomCheckBox::Alignment, &TCustomCheckBox::SetAlignment, AlignmentIdents,
                      std::optional(taRightJustify)),
             BoolProp(L"AllowGrayed", &TCustomCheckBox::AllowGrayed, &TCustomCheckBox::SetAllowGrayed, false),
@@ -1232,20 +1266,20 @@ const TClassInfo& TCheckBox::StaticClassInfo() {
                               std::optional(cbUnchecked)),
                      [](const TObject* o) { return static_cast<const TCustomCheckBox*>(o)->State() == cbGrayed; }),
             BoolProp(L"WordWrap", &TCustomCheckBox::WordWrap, &TCustomCheckBox::SetWordWrap, false),
-        });
+        }, true));
     return info;
 }
 
 const TClassInfo& TRadioButton::StaticClassInfo() {
     static const TClassInfo info = TClassInfo::Make<TRadioButton, TWinControl>(
         L"TRadioButton",
-        {
-            ParentColorProp(true),
+        WithCommonProps({
+            Publish(L"ParentColor", true),
             EnumProp(L"Alignment", &TRadioButton::Alignment, &TRadioButton::SetAlignment, AlignmentIdents,
                      std::optional(taRightJustify)),
             BoolProp(L"Checked", &TRadioButton::Checked, &TRadioButton::SetChecked, false),
             BoolProp(L"WordWrap", &TRadioButton::WordWrap, &TRadioButton::SetWordWrap, false),
-        });
+        }, true));
     return info;
 }
 
@@ -1255,18 +1289,18 @@ const TClassInfo& TCustomGroupBox::StaticClassInfo() {
 }
 
 const TClassInfo& TGroupBox::StaticClassInfo() {
-    static const TClassInfo info = TClassInfo::Make<TGroupBox, TCustomGroupBox>(L"TGroupBox", {ParentColorProp(true)});
+    static const TClassInfo info = TClassInfo::Make<TGroupBox, TCustomGroupBox>(L"TGroupBox", WithCommonProps({Publish(L"ParentColor", true)}, true));
     return info;
 }
 
 const TClassInfo& TComboBox::StaticClassInfo() {
     static const TClassInfo info = TClassInfo::Make<TComboBox, TWinControl>(
         L"TComboBox",
-        {
+        WithCommonProps({
             HiddenCaptionProp(),
             TextProp(),
-            ColorProp(clWindow),
-            TabStopProp(true),
+            Publish(L"Color", clWindow),
+            Publish(L"TabStop", true),
             IntProp(L"DropDownCount", &TComboBox::DropDownCount, &TComboBox::SetDropDownCount, 8),
             ObjectProp(L"Items", &TComboBox::Items),
             IntProp(L"ItemIndex", &TComboBox::ItemIndex, &TComboBox::SetItemIndex, -1),
@@ -1277,6 +1311,6 @@ const TClassInfo& TComboBox::StaticClassInfo() {
             EventProp(L"OnSelect", &TComboBox::OnSelect),
             EventProp(L"OnDropDown", &TComboBox::OnDropDown),
             EventProp(L"OnCloseUp", &TComboBox::OnCloseUp),
-        });
+        }, true));
     return info;
 }
