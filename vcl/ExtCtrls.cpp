@@ -300,11 +300,20 @@ constexpr UINT_PTR kTimerId = 1;
 
 }  // namespace
 
-TTimer::TTimer(TComponent* owner) : TComponent(owner) { UpdateTimer(); }
+TTimer::TTimer(TComponent* owner) : TComponent(owner), tick_(std::make_shared<TickState>()) {
+    tick_->timer = this;
+    UpdateTimer();
+}
 
 TTimer::~TTimer() {
-    if (window_) {
-        if (running_) KillTimer(window_, kTimerId);
+    tick_->timer = nullptr;
+    if (!window_) return;
+    if (running_) KillTimer(window_, kTimerId);
+    if (tick_->ticking > 0) {
+        // Freed by its own OnTimer: the window's procedure is still running and goes
+        // on after this returns, so the window goes later, from the message queue.
+        PostMessageW(window_, WM_CLOSE, 0, 0);
+    } else {
         DeallocateHWnd(window_);
     }
 }
@@ -315,9 +324,13 @@ void TTimer::UpdateTimer() {
     if (!enabled_ || interval_ == 0 || HasState(csDestroying)) return;
     if (!window_) {
         // A message-only window of its own: ticks arrive wherever the thread pumps.
-        window_ = AllocateHWnd([this](TMessage& m) {
-            if (m.Msg != WM_TIMER || m.WParam != kTimerId) return false;
-            SafeCall(this, [this] { Timer(); });
+        window_ = AllocateHWnd([state = tick_](TMessage& m) {
+            if (m.Msg != WM_TIMER || m.WParam != kTimerId) return false;  // WM_CLOSE ends the window
+            TTimer* timer = state->timer;
+            if (!timer) return true;
+            ++state->ticking;
+            SafeCall(timer, [timer] { timer->Timer(); });
+            --state->ticking;
             return true;
         });
         if (!window_) throw EOSError(L"Cannot create the timer window", GetLastError());
@@ -344,7 +357,10 @@ void TTimer::Loaded() {
 }
 
 void TTimer::Timer() {
-    if (enabled_ && OnTimer) OnTimer(this);
+    if (!enabled_ || !OnTimer) return;
+    // A copy runs: the handler may free this timer, and with it OnTimer.
+    const TNotifyEvent handler = OnTimer;
+    handler(this);
 }
 
 // ---------------------------------------------------------------------------------------
