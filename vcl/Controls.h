@@ -455,6 +455,12 @@ public:
     virtual void SetFocus();
     // Background brush; its colour follows Color (WM_ERASEBKGND, WM_CTLCOLOR*).
     TBrush* Brush() const { return brush_.get(); }
+    // Paints through a memory bitmap (any window, system classes included). Follows
+    // the parent while ParentDoubleBuffered holds; setting it ends ParentDoubleBuffered.
+    bool DoubleBuffered() const;
+    void SetDoubleBuffered(bool v);
+    bool ParentDoubleBuffered() const { return parentDoubleBuffered_; }
+    void SetParentDoubleBuffered(bool v);
 
     void SetBounds(int left, int top, int width, int height) override;
     void SetVisible(bool v) override;
@@ -504,6 +510,8 @@ protected:
     virtual void KeyUp(WORD& key, TShiftState shift);
     // Paints graphic children after the window painted itself.
     virtual void PaintControls(HDC dc);
+    // Paints the window into dc (WM_PAINT, buffered or not, and WM_PRINTCLIENT). The
+    // default lets a system class draw itself; override to draw over or instead of it.
     virtual void PaintWindow(HDC dc);
     // Background brush for WM_CTLCOLOR* reflected to this control (nullptr: default).
     virtual HBRUSH ControlColorBrush(HDC dc);
@@ -527,6 +535,9 @@ private:
     static LRESULT CALLBACK SubclassProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
     void CreateChildHandles();
     void WMPaint(TMessage& message);
+    void PaintInto(HDC dc, bool erase);
+    void EraseInto(HDC dc);
+    void PaintBuffered(HDC dc);
     void MouseMessage(TMessage& message);
     bool RouteToWindowless(TMessage& message);
     void ReflectToChild(TMessage& message, HWND child, bool walkUp);
@@ -534,7 +545,11 @@ private:
     void EnsureControlParent();
     TControl* MouseTarget(TPoint p) const;
     void ApplyAnchors();
+    HBRUSH BackgroundBrush();
     std::unique_ptr<TBrush> brush_;
+    TColor brushSyncedColor_ = clNone;
+    bool doubleBuffered_ = false;
+    bool parentDoubleBuffered_ = true;
     bool ownClass_ = false;
     bool aligning_ = false;
     int inWndProc_ = 0;           // depth of the subclass procedure for this window
@@ -556,15 +571,12 @@ public:
     ~TCustomControl() override;
     TCanvas* Canvas() const { return canvas_.get(); }
     virtual void Paint() {}
-    bool DoubleBuffered() const { return doubleBuffered_; }
-    void SetDoubleBuffered(bool v) { doubleBuffered_ = v; }
 
 protected:
     void PaintWindow(HDC dc) override;
 
 private:
     std::unique_ptr<TCanvas> canvas_;
-    bool doubleBuffered_ = false;
 };
 
 // Image lists: small pictures for list views and menus.
