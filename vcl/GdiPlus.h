@@ -24,6 +24,7 @@
 
 using Gdiplus::DllExports::GdipCreateAdjustableArrowCap;
 using Gdiplus::DllExports::GdipCreateBitmapFromFile;
+using Gdiplus::DllExports::GdipCreateBitmapFromStream;
 using Gdiplus::DllExports::GdipCreateFont;
 using Gdiplus::DllExports::GdipCreateFontFamilyFromName;
 using Gdiplus::DllExports::GdipCreateFromHDC;
