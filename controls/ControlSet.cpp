@@ -1,6 +1,7 @@
 #include "ControlSet.h"
 
 #include "CuteBtn.h"
+#include "CuteButtonEx.h"
 
 #include <mutex>
 
@@ -9,5 +10,6 @@ void RegisterControlSet() {
     std::call_once(once, [] {
         // One line per unit, in the order of the palette.
         Cutebtn::Register();
+        Cutebuttonex::Register();
     });
 }
