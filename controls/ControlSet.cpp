@@ -1,5 +1,6 @@
 #include "ControlSet.h"
 
+#include "BorderSpeedButton.h"
 #include "CuteBtn.h"
 #include "CuteButtonEx.h"
 
@@ -11,5 +12,6 @@ void RegisterControlSet() {
         // One line per unit, in the order of the palette.
         Cutebtn::Register();
         Cutebuttonex::Register();
+        Borderspeedbutton::Register();
     });
 }
