@@ -1,5 +1,6 @@
 #include "ControlSet.h"
 
+#include "BitBtn2.h"
 #include "BorderSpeedButton.h"
 #include "CuteBtn.h"
 #include "CuteButtonEx.h"
@@ -13,5 +14,6 @@ void RegisterControlSet() {
         Cutebtn::Register();
         Cutebuttonex::Register();
         Borderspeedbutton::Register();
+        Bitbtn2::Register();
     });
 }
