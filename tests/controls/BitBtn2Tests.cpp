@@ -168,7 +168,7 @@ TEST(BitBtn2FileTest, FormFileRoundTripWithItsOwnCaptionAndEnabled) {
     const std::string text = WriteComponentText(&form);
     const size_t from = text.find("object Bit1");
     ASSERT_NE(from, std::string::npos);
-    for (const char* line : {"Caption = 'Go'", "Enabled = False", "Layout = bb2Top"})
+    for (const char* line : {"Caption = 'Go'", "Enabled = False", "Layout = bb2Top", "Bitmap.Data = {"})
         EXPECT_NE(text.find(line, from), std::string::npos) << line;
     for (const char* absent : {"    Color = ", "DownColor", "MouseEnterColor", "BorderColor", "Spacing"})
         EXPECT_EQ(text.find(absent, from), std::string::npos) << absent;
@@ -180,6 +180,9 @@ TEST(BitBtn2FileTest, FormFileRoundTripWithItsOwnCaptionAndEnabled) {
     EXPECT_FALSE(c->Enabled());
     EXPECT_EQ(c->Layout(), bb2Top);
     EXPECT_EQ(c->Color(), clWhite);
+    EXPECT_EQ(c->Bitmap()->Width(), 16);
+    EXPECT_EQ(c->Bitmap()->PixelColor(8, 8), clGreen);
+    EXPECT_TRUE(c->DisableBitmap()->Empty());
 }
 
 }  // namespace

@@ -151,8 +151,13 @@ TEST(BorderSpeedButtonFileTest, FormFileRoundTrip) {
     b->SetParent(&form);
     b->SetDownColor(clYellow);
     b->SetLongMouseUpTime(900);
+    TBitmap glyph;
+    glyph.SetSize(32, 16);
+    glyph.Canvas()->SetPixel(20, 3, clRed);
+    b->SetGlyph(&glyph);
+    b->SetNumGlyphs(2);
     const std::string text = WriteComponentText(&form);
-    for (const char* line : {"DownColor = clYellow", "LongMouseUpTime = 900"})
+    for (const char* line : {"DownColor = clYellow", "LongMouseUpTime = 900", "Glyph.Data = {", "NumGlyphs = 2"})
         EXPECT_NE(text.find(line), std::string::npos) << line;
     for (const char* absent : {"    Color = ", "BorderColor", "DownFontColor", "DefaultPaint"})
         EXPECT_EQ(text.find(absent, text.find("object Speed1")), std::string::npos) << absent;
@@ -163,6 +168,8 @@ TEST(BorderSpeedButtonFileTest, FormFileRoundTrip) {
     EXPECT_EQ(c->Color(), clWindow);
     EXPECT_EQ(c->DownColor(), clYellow);
     EXPECT_EQ(c->LongMouseUpTime(), 900u);
+    EXPECT_EQ(c->Glyph()->Width(), 32);
+    EXPECT_EQ(c->Glyph()->PixelColor(20, 3), clRed);
 }
 
 }  // namespace

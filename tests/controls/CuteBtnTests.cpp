@@ -436,11 +436,14 @@ TEST(CuteButtonFileTest, FormFileKeepsOnlyWhatDiffersAndDownAfterIsSpeedButton) 
     auto* menu = new TPopupMenu(&form);
     menu->SetName(L"Menu1");
     b->SetDropDownMenu(menu);
+    TBitmap* picture = b->Picture()->Bitmap();
+    picture->SetSize(4, 3);
+    picture->Canvas()->SetPixel(1, 1, clRed);
     const std::string full = WriteComponentText(&form);
     const std::string text = ButtonText(full);
     for (const char* line : {"IsSpeedButton = True", "Down = True", "DropDownDelay = 300", "Cancel = True",
                              "MarginX = 6", "DropDownMenu = Menu1", "UseDisabledColor = False",
-                             "EgnoreContClick = False", "Flat = False", "ShowFocusRect = False"})
+                             "EgnoreContClick = False", "Flat = False", "ShowFocusRect = False", "Picture.Data = {"})
         EXPECT_NE(text.find(line), std::string::npos) << line;
     for (const char* absent : {"Width = ", "Height = ", "TabFocusUp", "GrpLeftSpace", "MarginY", "Layout",
                                "TabStop", "BevelHighlightColor", "MouseEnterColor", "Default"})
@@ -456,6 +459,8 @@ TEST(CuteButtonFileTest, FormFileKeepsOnlyWhatDiffersAndDownAfterIsSpeedButton) 
     EXPECT_EQ(c->BevelOuter(), bvLowered);
     EXPECT_EQ(c->DropDownMenu(), again.FindComponent(L"Menu1"));
     EXPECT_EQ(c->Width(), 75);
+    ASSERT_EQ(c->Picture()->Width(), 4);
+    EXPECT_EQ(c->Picture()->Bitmap()->PixelColor(1, 1), clRed);
     EXPECT_EQ(ButtonText(WriteComponentText(&again)), text);
 }
 
