@@ -70,10 +70,10 @@ TEST_F(BorderSpeedButtonTest, LongPressFiresBeforeTheClick) {
 
 TEST_F(BorderSpeedButtonTest, ReleaseWithoutAPressIsNoLongPress) {
     auto* b = MakeButton();
-    b->SetLongMouseUpTime(40);
+    b->SetLongMouseUpTime(300);
     Mouse(WM_LBUTTONDOWN);
     Mouse(WM_LBUTTONUP);
-    PumpFor(120);
+    PumpFor(450);
     // A release that ends no press of this button, long after the last one.
     Mouse(WM_LBUTTONUP);
     Mouse(WM_RBUTTONUP);
