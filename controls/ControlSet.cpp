@@ -4,6 +4,7 @@
 #include "BorderSpeedButton.h"
 #include "CuteBtn.h"
 #include "CuteButtonEx.h"
+#include "TBaseEdit.h"
 
 #include <mutex>
 
@@ -11,6 +12,7 @@ void RegisterControlSet() {
     static std::once_flag once;
     std::call_once(once, [] {
         // One line per unit, in the order of the palette.
+        Tbaseedit::Register();
         Cutebtn::Register();
         Cutebuttonex::Register();
         Borderspeedbutton::Register();
