@@ -1131,7 +1131,7 @@ void TWinControl::EnsureControlParent() {
 TControl* TWinControl::ControlAtPos(TPoint p, bool allowDisabled, bool windowlessOnly) const {
     for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
         TControl* c = *it;
-        if (!c->visible_ || (!c->enabled_ && !allowDisabled)) continue;
+        if (!c->visible_ || (!c->Enabled() && !allowDisabled)) continue;
         if (windowlessOnly && dynamic_cast<TWinControl*>(c)) continue;
         if (p.X >= c->left_ && p.Y >= c->top_ && p.X < c->left_ + c->width_ && p.Y < c->top_ + c->height_) return c;
     }
@@ -1224,10 +1224,10 @@ void TWinControl::SetTabStop(bool v) {
 
 bool TWinControl::CanFocus() const {
     for (const TControl* c = this; c; c = c->parent_)
-        if (!c->visible_ || !c->enabled_) {
+        if (!c->visible_ || !c->Enabled()) {
             // A form counts as visible while its window is shown, whatever Visible says.
             auto* w = dynamic_cast<const TWinControl*>(c);
-            if (c->parent_ || !c->enabled_ || !w || !w->handle_ || !IsWindowVisible(w->handle_)) return false;
+            if (c->parent_ || !c->Enabled() || !w || !w->handle_ || !IsWindowVisible(w->handle_)) return false;
         }
     return true;
 }
@@ -1483,19 +1483,16 @@ void TWinControl::PaintControls(HDC dc) {
         RECT b{g->left_, g->top_, g->left_ + g->width_, g->top_ + g->height_};
         RECT x;
         if (clipKind != ERROR && !IntersectRect(&x, &clip, &b)) continue;
-        const int saved = SaveDC(dc);
+        const TSavedDC saved(dc);
         OffsetViewportOrgEx(dc, g->left_, g->top_, nullptr);
         IntersectClipRect(dc, 0, 0, g->width_, g->height_);
+        // The canvas lets go of the context before the context's state goes back.
+        struct Bound {
+            TCanvas* canvas;
+            ~Bound() { canvas->SetHandle(nullptr); }
+        } bound{g->canvas_.get()};
         g->canvas_->SetHandle(dc);
-        try {
-            g->Paint();
-        } catch (...) {
-            g->canvas_->SetHandle(nullptr);
-            RestoreDC(dc, saved);
-            throw;
-        }
-        g->canvas_->SetHandle(nullptr);
-        RestoreDC(dc, saved);
+        g->Paint();
     }
 }
 

@@ -6,6 +6,17 @@
 // override and passes the rest to inherited::Dispatch, ending in DefaultHandler, the
 // window's original procedure. Parents reflect WM_COMMAND, WM_NOTIFY, WM_CTLCOLOR*,
 // WM_DRAWITEM and scroll messages to the child they concern as CN_BASE + message.
+//
+// Painting is one path for every window, system classes included: WM_PAINT and
+// WM_PRINTCLIENT erase the background (Brush, or the system class's own), call
+// PaintWindow(dc), whose default lets a system class draw itself into dc, and then
+// paint the windowless children. With DoubleBuffered all of it goes into a memory
+// bitmap first. A control draws over the system's picture by overriding PaintWindow
+// and calling the inherited one first, or instead of it by not calling it.
+//
+// Focus: when it moves, the controls that do not contain the new focus are exited,
+// innermost first, and those from the common parent down to it are entered (DoExit,
+// DoEnter); then CM_FOCUSCHANGED goes to every control of the form.
 #pragma once
 
 #include "Graphics.h"
@@ -247,7 +258,7 @@ public:
     void Hide() { SetVisible(false); }
     // Visible here and in every parent up to a form that is itself showing.
     bool Showing() const;
-    // Read through GetEnabled, which a compound control may answer for its parts.
+    // Read through GetEnabled, which a compound control may answer for its inner controls.
     bool Enabled() const { return GetEnabled(); }
     virtual bool GetEnabled() const { return enabled_; }
     virtual void SetEnabled(bool v);
@@ -450,7 +461,7 @@ public:
     bool TabStop() const { return tabStop_; }
     void SetTabStop(bool v);
     bool CanFocus() const;
-    // Read through a virtual, so a compound control counts as focused when a part is.
+    // Read through a virtual, so a compound control counts as focused when an inner control is.
     virtual bool Focused() const;
     virtual void SetFocus();
     // Background brush; its colour follows Color (WM_ERASEBKGND, WM_CTLCOLOR*).

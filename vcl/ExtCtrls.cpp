@@ -630,7 +630,13 @@ const TClassInfo& TGroupButton::StaticClassInfo() {
 }
 
 const TClassInfo& TCustomRadioGroup::StaticClassInfo() {
-    static const TClassInfo info = TClassInfo::Make<TCustomRadioGroup, TCustomGroupBox>(L"TCustomRadioGroup", {});
+    static const TClassInfo info = TClassInfo::Make<TCustomRadioGroup, TCustomGroupBox>(
+        L"TCustomRadioGroup",
+        {
+            Declared(IntProp(L"Columns", &TCustomRadioGroup::Columns, &TCustomRadioGroup::SetColumns, 1)),
+            Declared(ObjectProp(L"Items", &TCustomRadioGroup::Items)),
+            Declared(IntProp(L"ItemIndex", &TCustomRadioGroup::ItemIndex, &TCustomRadioGroup::SetItemIndex, -1)),
+        });
     return info;
 }
 
@@ -639,9 +645,9 @@ const TClassInfo& TRadioGroup::StaticClassInfo() {
         L"TRadioGroup",
         WithCommonProps({
             Publish(L"ParentColor", true),
-            IntProp(L"Columns", &TCustomRadioGroup::Columns, &TCustomRadioGroup::SetColumns, 1),
-            ObjectProp(L"Items", &TCustomRadioGroup::Items),
-            IntProp(L"ItemIndex", &TCustomRadioGroup::ItemIndex, &TCustomRadioGroup::SetItemIndex, -1),
+            Publish(L"Columns"),
+            Publish(L"Items"),
+            Publish(L"ItemIndex"),
         }, true));
     return info;
 }

@@ -1115,6 +1115,9 @@ const TClassInfo& TCustomEdit::StaticClassInfo() {
     static const TClassInfo info = TClassInfo::Make<TCustomEdit, TWinControl>(
         L"TCustomEdit",
         {
+            // An edit's value is its Text; Caption names the same value and is not written.
+            HiddenCaptionProp(),
+            Declared(TextProp()),
             Declared(EnumProp(L"Alignment", &TCustomEdit::Alignment, &TCustomEdit::SetAlignment, AlignmentIdents,
                               std::optional(taLeftJustify))),
             Declared(BoolProp(L"AutoSelect", &TCustomEdit::AutoSelect, &TCustomEdit::SetAutoSelect, true)),
@@ -1138,8 +1141,7 @@ const TClassInfo& TEdit::StaticClassInfo() {
     static const TClassInfo info = TClassInfo::Make<TEdit, TCustomEdit>(
         L"TEdit",
         WithCommonProps({
-            HiddenCaptionProp(),
-            TextProp(),
+            Publish(L"Text"),
             Publish(L"Color", clWindow),
             Publish(L"TabStop", true),
             Publish(L"Alignment"),
@@ -1179,8 +1181,7 @@ const TClassInfo& TMemo::StaticClassInfo() {
     static const TClassInfo info = TClassInfo::Make<TMemo, TCustomMemo>(
         L"TMemo",
         WithCommonProps({
-            HiddenCaptionProp(),
-            HiddenTextProp(),
+            HiddenTextProp(),  // the lines hold the value
             Publish(L"Color", clWindow),
             Publish(L"TabStop", true),
             Publish(L"Alignment"),
@@ -1246,27 +1247,41 @@ const TClassInfo& TButton::StaticClassInfo() {
 }
 
 const TClassInfo& TCustomCheckBox::StaticClassInfo() {
-    static const TClassInfo info = TClassInfo::Make<TCustomCheckBox, TWinControl>(L"TCustomCheckBox", {});
+    static const TClassInfo info = TClassInfo::Make<TCustomCheckBox, TWinControl>(
+        L"TCustomCheckBox",
+        {
+            Declared(EnumProp(L"Alignment", &TCustomCheckBox::Alignment, &TCustomCheckBox::SetAlignment,
+                              AlignmentIdents, std::optional(taRightJustify))),
+            Declared(BoolProp(L"AllowGrayed", &TCustomCheckBox::AllowGrayed, &TCustomCheckBox::SetAllowGrayed, false)),
+            // Checked says it all unless the box is grayed; then State does.
+            Declared(StoredIf(BoolProp(L"Checked", &TCustomCheckBox::Checked, &TCustomCheckBox::SetChecked, false),
+                              [](const TObject* o) {
+                                  return static_cast<const TCustomCheckBox*>(o)->State() != cbGrayed;
+                              })),
+            Declared(StoredIf(EnumProp(L"State", &TCustomCheckBox::State, &TCustomCheckBox::SetState,
+                                       CheckBoxStateIdents, std::optional(cbUnchecked)),
+                              [](const TObject* o) {
+                                  return static_cast<const TCustomCheckBox*>(o)->State() == cbGrayed;
+                              })),
+            Declared(BoolProp(L"WordWrap", &TCustomCheckBox::WordWrap, &TCustomCheckBox::SetWordWrap, false)),
+        });
     return info;
 }
 
 const TClassInfo& TCheckBox::StaticClassInfo() {
     static const TClassInfo info = TClassInfo::Make<TCheckBox, TCustomCheckBox>(
         L"TCheckBox",
-        WithCommonProps({
-            Publish(L"ParentColor", true),
-            Publish(L"TabStop", true),
-            EnumProp(L"Alignment", &TCustomCheckBox::Alignment, &TCustomCheckBox::SetAlignment, AlignmentIdents,
-                     std::optional(taRightJustify)),
-            BoolProp(L"AllowGrayed", &TCustomCheckBox::AllowGrayed, &TCustomCheckBox::SetAllowGrayed, false),
-            // Checked says it all unless the box is grayed; then State does.
-            StoredIf(BoolProp(L"Checked", &TCustomCheckBox::Checked, &TCustomCheckBox::SetChecked, false),
-                     [](const TObject* o) { return static_cast<const TCustomCheckBox*>(o)->State() != cbGrayed; }),
-            StoredIf(EnumProp(L"State", &TCustomCheckBox::State, &TCustomCheckBox::SetState, CheckBoxStateIdents,
-                              std::optional(cbUnchecked)),
-                     [](const TObject* o) { return static_cast<const TCustomCheckBox*>(o)->State() == cbGrayed; }),
-            BoolProp(L"WordWrap", &TCustomCheckBox::WordWrap, &TCustomCheckBox::SetWordWrap, false),
-        }, true));
+        WithCommonProps(
+            {
+                Publish(L"ParentColor", true),
+                Publish(L"TabStop", true),
+                Publish(L"Alignment"),
+                Publish(L"AllowGrayed"),
+                Publish(L"Checked"),
+                Publish(L"State"),
+                Publish(L"WordWrap"),
+            },
+            true));
     return info;
 }
 

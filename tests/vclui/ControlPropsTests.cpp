@@ -20,6 +20,7 @@ public:
 
 struct ControlPropsTest : ::testing::Test {
     void SetUp() override {
+        SetCursorPos(0, 0);  // the real mouse stays out of the way of the messages sent here
         form = new TTestForm(nullptr);
         form->Show();
         Pump();
@@ -66,6 +67,35 @@ TEST_F(ControlPropsTest, AnchoredChildrenKeepTheirDistancesWhenTheFormResizes) {
     GetWindowRect(corner->WindowHandle(), &r);
     MapWindowPoints(HWND_DESKTOP, form->WindowHandle(), reinterpret_cast<POINT*>(&r), 2);
     EXPECT_EQ(r.left, 200);
+}
+
+TEST(ControlPropsFormFile, AnchorsReadFromAFormFileStartFromTheDesignedPlaces) {
+    std::string text = kTestFormText;
+    text.replace(text.find("    Caption = 'OK'"), 0, "    Anchors = [akRight, akBottom]\n");
+    TTestForm form(nullptr, text);
+    form.Show();
+    Pump();
+    EXPECT_EQ(form.OkBtn->Left(), 200);
+    EXPECT_EQ(form.OkBtn->Top(), 160);
+    form.SetClientWidth(form.ClientWidth() + 40);
+    EXPECT_EQ(form.OkBtn->Left(), 240);
+    EXPECT_EQ(form.OkBtn->Top(), 160);
+}
+
+TEST_F(ControlPropsTest, CursorOfAControlIsSetOverItsWindow) {
+    form->Edit1->SetCursor(crHandPoint);
+    const TPoint at = form->Edit1->ClientToScreen(TPoint{10, 5});
+    SetCursorPos(at.X, at.Y);
+    const HWND ew = form->Edit1->WindowHandle();
+    const LRESULT r = SendMessageW(ew, WM_SETCURSOR, reinterpret_cast<WPARAM>(ew), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    EXPECT_EQ(r, TRUE);
+    EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, IDC_HAND));
+    // crDefault leaves the edit's own I-beam to the window class.
+    form->Edit1->SetCursor(crDefault);
+    SendMessageW(ew, WM_SETCURSOR, reinterpret_cast<WPARAM>(ew), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, IDC_IBEAM));
+    SetCursorPos(0, 0);
+    Pump();
 }
 
 TEST_F(ControlPropsTest, AlignWithMarginsKeepsTheMarginsFree) {
@@ -302,6 +332,42 @@ TEST_F(ControlPropsTest, ComboBoxIsFocusedWhileItsInnerEditIs) {
     EXPECT_TRUE(asBase->Focused());
     form->Edit1->SetFocus();
     EXPECT_FALSE(asBase->Focused());
+}
+
+}  // namespace
+
+namespace {
+
+// Enabled answered by the control itself, as a compound or self-drawn control may.
+class TOwnEnabledEdit : public TTestEdit {
+public:
+    using TTestEdit::TTestEdit;
+    bool GetEnabled() const override { return ownEnabled; }
+    bool ownEnabled = true;
+};
+class TOwnEnabledShape : public TTestShape {
+public:
+    using TTestShape::TTestShape;
+    bool GetEnabled() const override { return ownEnabled; }
+    bool ownEnabled = true;
+};
+
+TEST_F(ControlPropsTest, TheLibraryAsksEnabledThroughTheVirtual) {
+    auto* edit = new TOwnEnabledEdit(form);
+    edit->SetBounds(165, 70, 100, 21);
+    edit->SetParent(form);
+    EXPECT_TRUE(edit->CanFocus());
+    edit->ownEnabled = false;
+    EXPECT_FALSE(edit->Enabled());
+    EXPECT_FALSE(edit->CanFocus());
+
+    auto* shape = new TOwnEnabledShape(form);
+    shape->SetBounds(165, 100, 20, 20);
+    shape->SetParent(form);
+    EXPECT_EQ(form->ControlAtPos(TPoint{170, 105}), shape);
+    shape->ownEnabled = false;
+    EXPECT_EQ(form->ControlAtPos(TPoint{170, 105}), nullptr);
+    EXPECT_EQ(form->ControlAtPos(TPoint{170, 105}, true), shape);
 }
 
 }  // namespace
