@@ -1,6 +1,8 @@
 // Panel, radio group, timer, image, shape and bevel.
 #include "ExtCtrls.h"
 
+#include "GdiObjects.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -137,7 +139,7 @@ void TCustomPanel::Paint() {
     FillRect(dc, &rc, brush_.Get(Color()));
     UnicodeString caption = Caption();
     if (caption.IsEmpty()) return;
-    int saved = SaveDC(dc);
+    const TSavedDC saved(dc);
     SelectObject(dc, Font()->Handle());
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, Enabled() ? ColorToRGB(Font()->Color()) : GetSysColor(COLOR_GRAYTEXT));
@@ -145,7 +147,6 @@ void TCustomPanel::Paint() {
     static const UINT layouts[] = {DT_TOP, DT_VCENTER, DT_BOTTOM};
     DrawTextW(dc, caption.c_str(), -1, &rc,
               DT_SINGLELINE | DT_EXPANDTABS | DT_END_ELLIPSIS | aligns[alignment_] | layouts[verticalAlignment_]);
-    RestoreDC(dc, saved);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -480,9 +481,10 @@ void TShape::SetShape(TShapeType v) {
 void TShape::Paint() {
     HDC dc = Canvas()->Handle();
     if (!dc) return;
-    const int saved = SaveDC(dc);
+    const TSavedDC saved(dc);
     SelectObject(dc, pen_->Handle());
     SelectObject(dc, brush_->Handle());
+    SetROP2(dc, PenModeToROP2(pen_->Mode()));
     SetBkColor(dc, ColorToRGB(brush_->Color()));
     // The pen is centred on the outline: keep all of it inside the control.
     const int pw = pen_->Width();
@@ -514,7 +516,6 @@ void TShape::Paint() {
         ::Ellipse(dc, x, y, x + w, y + h);
         break;
     }
-    RestoreDC(dc, saved);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -1,6 +1,8 @@
 // Edits, memo, label, push button, check box, radio button, group box, combo box.
 #include "StdCtrls.h"
 
+#include "GdiObjects.h"
+
 #include "ControlUtil.h"
 
 #include <imm.h>
@@ -31,12 +33,10 @@ int ControlDpi(const TControl* control) {
 }
 
 int FontLineHeight(TFont* font) {
-    HDC dc = GetDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, font->Handle());
+    const TWindowDC dc(nullptr);
+    const TSelectObject keep(dc, font->Handle());
     TEXTMETRICW tm{};
     GetTextMetricsW(dc, &tm);
-    SelectObject(dc, old);
-    ReleaseDC(nullptr, dc);
     return tm.tmHeight;
 }
 
@@ -426,12 +426,12 @@ void TCustomLabel::AdjustBounds() {
     UnicodeString text = Caption();
     // An empty caption still keeps one line's height, so the label stays visible.
     if (text.IsEmpty() || (showAccelChar_ && text == L"&")) text += L' ';
-    HDC dc = GetDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, Font()->Handle());
     RECT r{0, 0, wordWrap_ ? width_ : 0, 0};
-    DrawTextW(dc, text.c_str(), -1, &r, TextFlags() | DT_CALCRECT);
-    SelectObject(dc, old);
-    ReleaseDC(nullptr, dc);
+    {
+        const TWindowDC dc(nullptr);
+        const TSelectObject keep(dc, Font()->Handle());
+        DrawTextW(dc, text.c_str(), -1, &r, TextFlags() | DT_CALCRECT);
+    }
     int left = left_;
     // A right-aligned label keeps its right edge where it was.
     if (!wordWrap_ && alignment_ == taRightJustify) left += width_ - r.right;
@@ -530,11 +530,10 @@ void TCustomLabel::Paint() {
     HDC dc = Canvas()->Handle();
     if (!dc) return;
     RECT rc{0, 0, width_, height_};
-    int saved = SaveDC(dc);
+    const TSavedDC saved(dc);
     if (!transparent_) {
-        HBRUSH brush = CreateSolidBrush(ColorToRGB(BackgroundColor()));
+        const TGdiObject<HBRUSH> brush(CreateSolidBrush(ColorToRGB(BackgroundColor())));
         FillRect(dc, &rc, brush);
-        DeleteObject(brush);
     }
     UnicodeString text = Caption();
     SelectObject(dc, Font()->Handle());
@@ -548,7 +547,6 @@ void TCustomLabel::Paint() {
     }
     SetTextColor(dc, Enabled() ? ColorToRGB(Font()->Color()) : GetSysColor(COLOR_GRAYTEXT));
     DrawTextW(dc, text.c_str(), -1, &rc, flags);
-    RestoreDC(dc, saved);
 }
 
 void TCustomLabel::Dispatch(TMessage& message) {
