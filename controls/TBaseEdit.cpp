@@ -1,7 +1,6 @@
 #include "TBaseEdit.h"
 
 #include "Clipbrd.h"
-#include "ControlUtil.h"
 #include "GdiObjects.h"
 
 #include <algorithm>
@@ -686,9 +685,7 @@ const TClassInfo& TBaseEdit::StaticClassInfo() {
                      EditCharCaseIdents, std::optional(ecNormal)),
             BoolProp(L"Enabled", Getter<bool>(&TControl::Enabled), &TBaseEdit::SetEnabled, true),
             StrProp(L"PasswordChar", &TBaseEdit::PasswordCharText, &TBaseEdit::SetPasswordCharText, UnicodeString()),
-            // The value is Text (Caption names it too); the control sets its colour itself.
-            vclutil::HiddenCaptionProp(),
-            vclutil::TextProp(),
+            // The control sets its colour itself.
             ::Hide(L"Color"),
             ::Hide(L"ParentColor"),
             Publish(L"TabStop", true),
@@ -699,6 +696,7 @@ const TClassInfo& TBaseEdit::StaticClassInfo() {
             Publish(L"ImeMode"),
             Publish(L"AutoSelect"),
             Publish(L"ShowHint"),
+            Publish(L"Text"),
             Publish(L"Font"),
             Publish(L"Visible"),
             Publish(L"OnMouseDown"),
