@@ -103,6 +103,26 @@ TEST_F(BitBtn2Test, DisabledGlyphAtThePlaceOfTheGlyph) {
     EXPECT_FALSE(IsWindowEnabled(h));
 }
 
+// Pixels of one colour on the button's face.
+int CountColour(HWND h, int width, int height, COLORREF colour) {
+    int n = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) n += PaintedPixel(h, x, y) == colour ? 1 : 0;
+    return n;
+}
+
+TEST_F(BitBtn2Test, DisabledCaptionTakesItsOwnColour) {
+    auto* b = Make<TBitBtn2>(20, 20, 40, 20);
+    b->SetCaption(L"WW");
+    b->SetDisableFontColor(clRed);
+    HWND h = b->Handle();
+    EXPECT_EQ(CountColour(h, 40, 20, RGB(255, 0, 0)), 0);
+    b->SetEnabled(false);
+    EXPECT_GT(CountColour(h, 40, 20, RGB(255, 0, 0)), 5);
+    // The window text is not the caption.
+    EXPECT_EQ(GetWindowTextLengthW(h), 0);
+}
+
 TEST_F(BitBtn2Test, GlyphAboveTheCaption) {
     auto* b = Make<TBitBtn2>(20, 20, 80, 40);
     b->SetCaption(L"Go");
