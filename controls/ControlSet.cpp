@@ -1,7 +1,11 @@
 #include "ControlSet.h"
 
+#include "BitBtn2.h"
 #include "BorderComboBox.h"
 #include "BorderEdit2.h"
+#include "BorderSpeedButton.h"
+#include "CuteBtn.h"
+#include "CuteButtonEx.h"
 #include "EditAlignment.h"
 #include "EditEx.h"
 #include "ImageControl.h"
@@ -21,6 +25,10 @@ void RegisterControlSet() {
         Editalignment::Register();
         Bordercombobox::Register();
         Borderedit2::Register();
+        Bitbtn2::Register();
+        Borderspeedbutton::Register();
+        Cutebtn::Register();
+        Cutebuttonex::Register();
         Imagecontrol::Register();
         Paintpanel::Register();
     });

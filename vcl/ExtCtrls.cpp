@@ -327,11 +327,14 @@ void TTimer::UpdateTimer() {
         // A message-only window of its own: ticks arrive wherever the thread pumps.
         window_ = AllocateHWnd([state = tick_](TMessage& m) {
             if (m.Msg != WM_TIMER || m.WParam != kTimerId) return false;  // WM_CLOSE ends the window
-            TTimer* timer = state->timer;
+            // A handler that frees the timer and then pumps messages lets the window and
+            // this procedure go before the tick returns: hold the state on the stack.
+            const std::shared_ptr<TickState> tick = state;
+            TTimer* timer = tick->timer;
             if (!timer) return true;
-            ++state->ticking;
+            ++tick->ticking;
             SafeCall(timer, [timer] { timer->Timer(); });
-            --state->ticking;
+            --tick->ticking;
             return true;
         });
         if (!window_) throw EOSError(L"Cannot create the timer window", GetLastError());

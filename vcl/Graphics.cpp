@@ -2,7 +2,7 @@
 #include "Graphics.h"
 
 #include "GdiObjects.h"
-
+#include "GdiPlus.h"
 #include "SysUtils.h"
 
 #include <shlwapi.h>
@@ -1500,38 +1500,6 @@ void TEncodedImage::Assign(const TPersistent& source) {
 // ---------------------------------------------------------------------------------------
 // TPicture
 
-namespace {
-
-// The few GDI+ flat functions a picture file needs (linked from gdiplus).
-struct GdiplusStartupInputV1 {
-    UINT32 GdiplusVersion = 1;
-    void* DebugEventCallback = nullptr;
-    BOOL SuppressBackgroundThread = FALSE;
-    BOOL SuppressExternalCodecs = FALSE;
-};
-extern "C" {
-int WINAPI GdiplusStartup(ULONG_PTR* token, const GdiplusStartupInputV1* input, void* output);
-int WINAPI GdipCreateBitmapFromFile(const WCHAR* fileName, void** bitmap);
-int WINAPI GdipCreateBitmapFromStream(IStream* stream, void** bitmap);
-int WINAPI GdipCreateHBITMAPFromBitmap(void* bitmap, HBITMAP* hbmReturn, DWORD background);
-int WINAPI GdipDisposeImage(void* image);
-}
-
-bool GdiplusReady() {
-    static std::once_flag once;
-    static bool ready = false;
-    std::call_once(once, [] {
-        // Started once for the life of the process; shutting down at exit would race
-        // with other users of GDI+ in static destruction.
-        ULONG_PTR token = 0;
-        GdiplusStartupInputV1 input;
-        ready = GdiplusStartup(&token, &input, nullptr) == 0;
-    });
-    return ready;
-}
-
-}  // namespace
-
 // Decodes a picture file held in memory through GDI+.
 void TEncodedImage::LoadFromBytes(const uint8_t* data, size_t size) {
     if (!data || !HasSignature(data, size))
@@ -1540,13 +1508,15 @@ void TEncodedImage::LoadFromBytes(const uint8_t* data, size_t size) {
     if (!GdiplusReady()) throw EInvalidGraphic(L"GDI+ is not available");
     IStream* stream = SHCreateMemStream(data, static_cast<UINT>(size));
     if (!stream) throw EInvalidGraphic(L"Not enough memory for the picture");
-    void* image = nullptr;
     HBITMAP hbm = nullptr;
-    int status = GdipCreateBitmapFromStream(stream, &image);
-    if (status == 0 && image) status = GdipCreateHBITMAPFromBitmap(image, &hbm, 0xFFFFFFFF);
-    if (image) GdipDisposeImage(image);
+    Gdiplus::GpStatus status = Gdiplus::GenericError;
+    {
+        TGdipBitmap image;
+        status = GdipCreateBitmapFromStream(stream, image.Put());
+        if (status == Gdiplus::Ok && image) status = GdipCreateHBITMAPFromBitmap(image, &hbm, 0xFFFFFFFF);
+    }
     stream->Release();
-    if (status != 0 || !hbm) throw EInvalidGraphic(L"Invalid " + ClassName() + L" data: it cannot be decoded");
+    if (status != Gdiplus::Ok || !hbm) throw EInvalidGraphic(L"Invalid " + ClassName() + L" data: it cannot be decoded");
     auto bitmap = std::make_unique<TBitmap>();
     bitmap->SetHandle(hbm);
     bytes_.assign(data, data + size);
@@ -1685,13 +1655,12 @@ void TPicture::LoadFromFile(const UnicodeString& fileName) {
     }
     // Other formats GDI+ knows (TIFF and the like) as a bitmap.
     if (!GdiplusReady()) throw EOSError(L"GDI+ is not available", 0);
-    void* image = nullptr;
-    if (GdipCreateBitmapFromFile(fileName.c_str(), &image) != 0 || !image)
+    TGdipBitmap image;
+    if (GdipCreateBitmapFromFile(fileName.c_str(), image.Put()) != Gdiplus::Ok || !image)
         throw EOSError(L"Cannot load the picture " + fileName, 0);
     HBITMAP hbm = nullptr;
-    const int status = GdipCreateHBITMAPFromBitmap(image, &hbm, 0xFFFFFFFF);
-    GdipDisposeImage(image);
-    if (status != 0 || !hbm) throw EOSError(L"Cannot convert the picture " + fileName, 0);
+    if (GdipCreateHBITMAPFromBitmap(image, &hbm, 0xFFFFFFFF) != Gdiplus::Ok || !hbm)
+        throw EOSError(L"Cannot convert the picture " + fileName, 0);
     auto bmp = std::make_unique<TBitmap>();
     bmp->SetHandle(hbm);
     SetGraphic(std::move(bmp));
