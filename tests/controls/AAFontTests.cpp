@@ -1,0 +1,337 @@
+// AAFont: text layout, ink counting, blending and clipping over hand-made rows, the
+// glyph sheet's grid, code page 932 conversion and the safe replacement of a file.
+#include "AAFont.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+using namespace Aafont;
+
+namespace {
+
+struct Placed {
+    int64_t X, Y;
+    std::string Bytes;
+    friend bool operator==(const Placed&, const Placed&) = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Placed& p) {
+    os << "(" << p.X << ", " << p.Y << ", ";
+    for (unsigned char c : p.Bytes) os << std::hex << "0x" << int(c) << " " << std::dec;
+    return os << ")";
+}
+
+std::vector<Placed> Layout(std::string_view text, int x, int y, TTextMetrics m = {}) {
+    std::vector<Placed> out;
+    LayoutText(text, x, y, m, [&](int64_t cx, int64_t cy, std::string_view c) {
+        out.push_back({cx, cy, std::string(c)});
+    });
+    return out;
+}
+
+struct LayoutCase {
+    const char* Name;
+    std::string Text;
+    TTextMetrics Metrics;
+    std::vector<Placed> Expected;  // from (5, 7)
+};
+
+class LayoutTable : public ::testing::TestWithParam<LayoutCase> {};
+
+TEST_P(LayoutTable, PlacesEachCharacter) {
+    const LayoutCase& c = GetParam();
+    EXPECT_EQ(Layout(c.Text, 5, 7, c.Metrics), c.Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Advances, LayoutTable,
+    ::testing::Values(
+        LayoutCase{"HalfCellsAndTab", "AB\tC", {}, {{5, 7, "A"}, {17, 7, "B"}, {77, 7, "C"}}},
+        LayoutCase{"LineFeed", "A\nB", {}, {{5, 7, "A"}, {5, 31, "B"}}},
+        LayoutCase{"LineSpacing", "AB\nC", {24, 0, 6, 4}, {{5, 7, "A"}, {17, 7, "B"}, {5, 37, "C"}}},
+        LayoutCase{"TwoByteFullCell", "\x82\xA0" "A", {}, {{5, 7, "\x82\xA0"}, {29, 7, "A"}}},
+        LayoutCase{"HalfWidthKatakana", "\xB1" "A", {}, {{5, 7, "\xB1"}, {17, 7, "A"}}},
+        LayoutCase{"SkippedBytesDoNotMove", std::string("\x80\xA0\xF0\xFF\r\x01", 6) + "A", {}, {{5, 7, "A"}}},
+        LayoutCase{"NulIsSkipped", std::string("\0A", 2), {}, {{5, 7, "A"}}},
+        LayoutCase{"SpacingOnEveryAdvance", "A\x82\xA0" "B", {24, 2, 0, 4}, {{5, 7, "A"}, {18, 7, "\x82\xA0"}, {44, 7, "B"}}},
+        // (1 - 4) / 2 truncates toward zero: -1, not -2.
+        LayoutCase{"NegativeAdvanceTruncatesTowardZero", "AB", {1, -4, 0, 4}, {{5, 7, "A"}, {4, 7, "B"}}},
+        LayoutCase{"OddTabTruncates", "\tA", {24, 1, 0, 1}, {{17, 7, "A"}}},
+        LayoutCase{"TrailByteTakenAsIs", "\xE0\x0A" "A", {}, {{5, 7, "\xE0\x0A"}, {29, 7, "A"}}}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(AAFontLayout, LeadByteAtTheEndRaisesAfterEarlierCharacters) {
+    std::vector<Placed> drawn;
+    EXPECT_THROW(LayoutText("AB\x82", 0, 0, {}, [&](int64_t x, int64_t y, std::string_view c) {
+        drawn.push_back({x, y, std::string(c)});
+    }), ERangeError);
+    EXPECT_EQ(drawn, (std::vector<Placed>{{0, 0, "A"}, {12, 0, "B"}}));
+}
+
+TEST(AAFontLayout, AdvancesDoNotOverflow) {
+    // 64-bit positions: far-right characters stay far right instead of wrapping around.
+    const auto placed = Layout("AAA", 2147483000, 0, {1024, 2147482000, 0, 4});
+    ASSERT_EQ(placed.size(), 3u);
+    EXPECT_GT(placed[2].X, placed[1].X);
+}
+
+TEST(AAFontRanges, SizeAndShiftOutsideTheirRangesRaise) {
+    for (int size : {1, 24, 1024}) EXPECT_NO_THROW(CheckSize(size)) << size;
+    for (int size : {0, -1, 1025, -2147483647 - 1}) EXPECT_THROW(CheckSize(size), ERangeError) << size;
+    for (int shift : {0, 2, 4}) EXPECT_NO_THROW(CheckShift(shift)) << shift;
+    for (int shift : {-1, 5, 12, 31}) EXPECT_THROW(CheckShift(shift), ERangeError) << shift;
+}
+
+// An 8-bit scratch and a 24-bit target with a guard band of bytes around every row and
+// above and below, so a write outside the target's pixels shows.
+struct Samples {
+    int Width, Height;
+    std::vector<uint8_t> Bytes;
+    Samples(int w, int h) : Width(w), Height(h), Bytes(static_cast<size_t>(w * h), 0) {}
+    void Ink(int x, int y) { Bytes[static_cast<size_t>(y * Width + x)] = 255; }
+    TSampleRows Rows() const { return TSampleRows{Bytes.data(), Width, Width, Height}; }
+};
+
+constexpr uint8_t Guard = 0xA5;
+constexpr int Pad = 16;
+
+struct Target {
+    int Width, Height;
+    ptrdiff_t Stride;
+    std::vector<uint8_t> Bytes;
+    Target(int w, int h, uint8_t fill)
+        : Width(w), Height(h), Stride(w * 3 + 2 * Pad),
+          Bytes(static_cast<size_t>(Stride * (h + 2)), Guard) {
+        for (int y = 0; y < h; ++y) std::memset(Pixel(0, y), fill, static_cast<size_t>(w * 3));
+    }
+    uint8_t* Pixel(int x, int y) { return Bytes.data() + (y + 1) * Stride + Pad + x * 3; }
+    TPixelRows Rows() { return TPixelRows{Pixel(0, 0), Stride, Width, Height}; }
+    // Rows of a bottom-up bitmap: row 0 is the last in memory.
+    TPixelRows RowsBottomUp() { return TPixelRows{Pixel(0, Height - 1), -Stride, Width, Height}; }
+    bool GuardIntact() const {
+        for (ptrdiff_t i = 0; i < static_cast<ptrdiff_t>(Bytes.size()); ++i) {
+            const ptrdiff_t row = i / Stride - 1, col = i % Stride;
+            const bool inside = row >= 0 && row < Height && col >= Pad && col < Pad + Width * 3;
+            if (!inside && Bytes[static_cast<size_t>(i)] != Guard) return false;
+        }
+        return true;
+    }
+};
+
+TEST(AAFontBlend, HalfInkedPixelTakesHalfTheColour) {
+    // Shift 2: a 4 x 4 block per output pixel. Pixel 0 has 8 samples, pixel 1 all 16.
+    Samples scratch(8, 4);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x) scratch.Ink(x, y);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 4; x < 8; ++x) scratch.Ink(x, y);
+    int32_t coverage[2] = {-1, -1};
+    CountInk(scratch.Rows(), 2, 2, 1, coverage);
+    EXPECT_EQ(coverage[0], 8);
+    EXPECT_EQ(coverage[1], 16);
+
+    Target target(3, 1, 0);
+    BlendCell(target.Rows(), 0, 0, 2, 1, coverage, clWhite, 2);
+    EXPECT_EQ(target.Pixel(0, 0)[0], 127);
+    EXPECT_EQ(target.Pixel(1, 0)[0], 255);
+    EXPECT_EQ(target.Pixel(2, 0)[0], 0);  // no ink, no change
+    EXPECT_TRUE(target.GuardIntact());
+}
+
+TEST(AAFontBlend, ChannelsFollowTheColourAndFloorDownward) {
+    // Bytes are blue, green, red; the colour is 0x00BBGGRR. (0 - 200) * 8 >> 4 = -100.
+    int32_t coverage[1] = {8};
+    Target target(1, 1, 200);
+    BlendCell(target.Rows(), 0, 0, 1, 1, coverage, static_cast<TColor>(0x0000FF), 2);
+    EXPECT_EQ(target.Pixel(0, 0)[0], 100);  // blue 0
+    EXPECT_EQ(target.Pixel(0, 0)[1], 100);  // green 0
+    EXPECT_EQ(target.Pixel(0, 0)[2], 227);  // red 255: 200 + (55 * 8 >> 4) = 227
+    // An odd negative difference floors: 200 + ((-1 * 8) >> 4) = 199.
+    Target grey(1, 1, 200);
+    BlendCell(grey.Rows(), 0, 0, 1, 1, coverage, static_cast<TColor>(0xC7C7C7), 2);
+    EXPECT_EQ(grey.Pixel(0, 0)[0], 199);
+}
+
+TEST(AAFontBlend, ShiftThreeCountsSixtyFourSamples) {
+    Samples scratch(8, 8);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 8; ++x) scratch.Ink(x, y);
+    int32_t coverage[1] = {};
+    CountInk(scratch.Rows(), 3, 1, 1, coverage);
+    EXPECT_EQ(coverage[0], 32);
+    Target target(1, 1, 0);
+    BlendCell(target.Rows(), 0, 0, 1, 1, coverage, clWhite, 3);
+    EXPECT_EQ(target.Pixel(0, 0)[1], 127);
+}
+
+TEST(AAFontBlend, CountsOnlyTheCutPartOfTheScratch) {
+    // A 3 x 3 cell at shift 1 cut to 2 x 1: the grid is 2 wide and ink outside is ignored.
+    Samples scratch(6, 6);
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 6; ++x) scratch.Ink(x, y);
+    int32_t coverage[9];
+    std::fill(std::begin(coverage), std::end(coverage), -7);
+    CountInk(scratch.Rows(), 1, 2, 1, coverage);
+    EXPECT_EQ(coverage[0], 4);
+    EXPECT_EQ(coverage[1], 4);
+    EXPECT_EQ(coverage[2], -7);
+}
+
+TEST(AAFontClip, CellIsCutAtTheRightAndBottomLessTheShadow) {
+    const TCellExtent e = CellExtent(24, 100 - 10, 0, 100, 50, 1);
+    EXPECT_EQ(e.Width, 9);
+    EXPECT_EQ(e.Height, 24);
+    EXPECT_EQ(CellExtent(24, 0, 40, 100, 50, 1).Height, 9);
+    EXPECT_EQ(CellExtent(24, 0, 0, 100, 50, 0).Width, 24);
+    EXPECT_LE(CellExtent(24, 100, 0, 100, 50, 1).Width, 0);
+    EXPECT_LE(CellExtent(24, -2147483647 - 1, 0, 100, 50, -2147483647 - 1).Height, 24);
+}
+
+struct ClipCase {
+    const char* Name;
+    int64_t X, Y;
+    bool BottomUp;
+};
+
+class BlendClip : public ::testing::TestWithParam<ClipCase> {};
+
+TEST_P(BlendClip, WritesOnlyTheTargetsPixels) {
+    const ClipCase& c = GetParam();
+    constexpr int cell = 4;
+    std::vector<int32_t> full(cell * cell, 16);
+    Target target(6, 5, 0);
+    const TPixelRows rows = c.BottomUp ? target.RowsBottomUp() : target.Rows();
+    BlendCell(rows, c.X, c.Y, cell, cell, full.data(), clWhite, 2);
+    EXPECT_TRUE(target.GuardIntact());
+    // Exactly the overlap of the cell and the target is painted.
+    for (int y = 0; y < target.Height; ++y)
+        for (int x = 0; x < target.Width; ++x) {
+            const bool covered = x >= c.X && x < c.X + cell && y >= c.Y && y < c.Y + cell;
+            const int row = c.BottomUp ? target.Height - 1 - y : y;
+            EXPECT_EQ(target.Pixel(x, row)[0], covered ? 255 : 0) << x << "," << y;
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edges, BlendClip,
+    ::testing::Values(ClipCase{"Inside", 1, 1, false}, ClipCase{"LeftOfTarget", -2, 1, false},
+                      ClipCase{"AboveTarget", 1, -3, false}, ClipCase{"TopLeftCorner", -3, -3, false},
+                      ClipCase{"RightEdge", 4, 0, false}, ClipCase{"BottomEdge", 0, 3, false},
+                      ClipCase{"FarOutside", -100000, 2147483647, false},
+                      ClipCase{"BottomUpLeftAndAbove", -1, -2, true}, ClipCase{"BottomUpBottomRight", 3, 3, true}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(AAFontSheet, GridOfSixteenPixelCells) {
+    const auto cells = SheetCells(16);
+    ASSERT_EQ(cells.size(), 95u + 63u + 47u * 188u);
+    auto find = [&](std::string_view bytes) -> const TSheetCell* {
+        for (const TSheetCell& c : cells)
+            if (c.Character() == bytes) return &c;
+        return nullptr;
+    };
+    struct Expect { std::string_view Bytes; int X, Y; };
+    for (const Expect& e : {Expect{" ", 0, 0}, Expect{"!", 8, 0}, Expect{"~", 752, 0}, Expect{"\xA1", 8, 16},
+                            Expect{"\xDF", 504, 16}, Expect{"\x81\x40", 0, 32}, Expect{"\x81\x7E", 62 * 16, 32},
+                            Expect{"\x81\x80", 63 * 16, 32}, Expect{"\x81\xFC", 93 * 16, 48},
+                            Expect{"\xE0\x40", 0, 31 * 32 + 32}, Expect{"\xEF\xFC", 1488, 1520}}) {
+        const TSheetCell* c = find(e.Bytes);
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(c->X, e.X) << c->X;
+        EXPECT_EQ(c->Y, e.Y) << c->Y;
+    }
+    EXPECT_EQ(find("\x81\x7F"), nullptr);
+    for (const TSheetCell& c : cells) {
+        EXPECT_GE(c.X, 0);
+        EXPECT_LE(c.X + 16, SheetColumns * 16);
+        EXPECT_LE(c.Y + 16, SheetRows * 16);
+    }
+}
+
+TEST(AAFontText, ConvertsWithCodePage932) {
+    ASSERT_TRUE(IsValidCodePage(932));
+    EXPECT_EQ(ShiftJisToUtf16("\x82\xA0"), std::wstring(L"\x3042"));  // hiragana a
+    EXPECT_EQ(ShiftJisToUtf16("\xB1"), std::wstring(L"\xFF71"));      // half-width katakana a
+    EXPECT_EQ(ShiftJisToUtf16("\x82\x60"), std::wstring(L"\xFF21"));  // full-width A
+    EXPECT_EQ(ShiftJisToUtf16("A"), std::wstring(L"A"));
+}
+
+class TempFolder {
+public:
+    TempFolder() {
+        wchar_t tmp[MAX_PATH];
+        GetTempPathW(MAX_PATH, tmp);
+        path_ = std::wstring(tmp) + L"aafont_" + std::to_wstring(GetCurrentProcessId()) + L"_" +
+                std::to_wstring(GetTickCount());
+        CreateDirectoryW(path_.c_str(), nullptr);
+    }
+    ~TempFolder() {
+        for (const std::wstring& f : Files()) DeleteFileW((path_ + L"\\" + f).c_str());
+        RemoveDirectoryW(path_.c_str());
+    }
+    std::wstring File(const std::wstring& name) const { return path_ + L"\\" + name; }
+    std::vector<std::wstring> Files() const {
+        std::vector<std::wstring> names;
+        WIN32_FIND_DATAW fd;
+        HANDLE h = FindFirstFileW((path_ + L"\\*").c_str(), &fd);
+        if (h == INVALID_HANDLE_VALUE) return names;
+        do {
+            if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(fd.cFileName);
+        } while (FindNextFileW(h, &fd));
+        FindClose(h);
+        return names;
+    }
+
+private:
+    std::wstring path_;
+};
+
+std::string ReadAll(const std::wstring& path) {
+    std::ifstream in(std::filesystem::path(path), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteAll(const std::wstring& path, const std::string& text) {
+    std::ofstream(std::filesystem::path(path), std::ios::binary) << text;
+}
+
+TEST(AAFontSave, FailedWriteKeepsTheOldFile) {
+    TempFolder dir;
+    const std::wstring target = dir.File(L"sheet.bmp");
+    WriteAll(target, "good old sheet");
+    EXPECT_THROW(ReplaceFileSafely(target, [](const std::wstring& temp) {
+        WriteAll(temp, "half");
+        throw EOSError(L"disk full", ERROR_DISK_FULL);
+    }), EOSError);
+    EXPECT_EQ(ReadAll(target), "good old sheet");
+    EXPECT_EQ(dir.Files(), std::vector<std::wstring>{L"sheet.bmp"});  // no leftover beside it
+}
+
+TEST(AAFontSave, SuccessfulWriteReplacesTheFile) {
+    TempFolder dir;
+    const std::wstring target = dir.File(L"sheet.bmp");
+    WriteAll(target, "old");
+    ReplaceFileSafely(target, [](const std::wstring& temp) { WriteAll(temp, "new sheet"); });
+    EXPECT_EQ(ReadAll(target), "new sheet");
+    EXPECT_EQ(dir.Files(), std::vector<std::wstring>{L"sheet.bmp"});
+    // A file that did not exist yet is made.
+    const std::wstring fresh = dir.File(L"fresh.bmp");
+    ReplaceFileSafely(fresh, [](const std::wstring& temp) { WriteAll(temp, "first"); });
+    EXPECT_EQ(ReadAll(fresh), "first");
+}
+
+TEST(AAFontSave, MissingFolderRaises) {
+    TempFolder dir;
+    bool wrote = false;
+    EXPECT_THROW(ReplaceFileSafely(dir.File(L"no\\such\\sheet.bmp"), [&](const std::wstring&) { wrote = true; }),
+                 EOSError);
+    EXPECT_FALSE(wrote);
+}
+
+}  // namespace
