@@ -1,10 +1,13 @@
 #include "ControlSet.h"
 
+#include "TAALabel.h"
+
 #include <mutex>
 
 void RegisterControlSet() {
     static std::once_flag once;
     std::call_once(once, [] {
         // One line per unit, in the order of the palette.
+        Taalabel::Register();
     });
 }
