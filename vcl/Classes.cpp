@@ -38,7 +38,36 @@ const wchar_t* TIdentMap::NameOf(int64_t value) const {
 }
 
 TClassInfo::TClassInfo(const wchar_t* name, const TClassInfo* parent, Factory create, std::vector<TPropInfo> props)
-    : name_(name), parent_(parent), create_(std::move(create)), props_(std::move(props)) {}
+    : name_(name), parent_(parent), create_(std::move(create)), props_(std::move(props)) {
+    if (parent_) published_ = parent_->published_;
+    auto place = [&](const UnicodeString& n) {
+        return std::find_if(published_.begin(), published_.end(), [&](const TPropInfo* q) { return SameIdent(q->Name, n); });
+    };
+    for (TPropInfo& p : props_) {
+        switch (p.Scope) {
+        case TPropScope::Declared:
+            break;
+        case TPropScope::Hidden:
+            if (auto it = place(p.Name); it != published_.end()) published_.erase(it);
+            break;
+        case TPropScope::Inherited: {
+            const TPropInfo* base = parent_ ? parent_->FindDeclared(p.Name) : nullptr;
+            // A class naming a property nobody declared is a fault of the program itself.
+            if (!base) throw EPropertyError(L"Class " + name_ + L" publishes unknown property " + p.Name);
+            std::optional<TValue> newDefault = std::move(p.Default);
+            p = *base;  // the base's accessors and storage rule, under this class
+            if (newDefault) p.Default = std::move(newDefault);
+            p.Scope = TPropScope::Published;
+            [[fallthrough]];
+        }
+        case TPropScope::Published:
+            // Named again (a new default) keeps the base class's place.
+            if (auto it = place(p.Name); it != published_.end()) *it = &p;
+            else published_.push_back(&p);
+            break;
+        }
+    }
+}
 
 bool TClassInfo::InheritsFrom(const TClassInfo& other) const {
     for (const TClassInfo* c = this; c; c = c->parent_)
@@ -51,21 +80,16 @@ TComponent* TClassInfo::Create(TComponent* owner) const {
     return create_(owner);
 }
 
-std::vector<const TPropInfo*> TClassInfo::Properties() const {
-    std::vector<const TPropInfo*> list = parent_ ? parent_->Properties() : std::vector<const TPropInfo*>();
-    for (const TPropInfo& p : props_) {
-        // A redeclared property (a new default) keeps the base class's place.
-        auto same = std::find_if(list.begin(), list.end(), [&](const TPropInfo* q) { return SameIdent(q->Name, p.Name); });
-        if (same != list.end()) *same = &p;
-        else list.push_back(&p);
-    }
-    return list;
+const TPropInfo* TClassInfo::FindProperty(const UnicodeString& name) const {
+    for (const TPropInfo* p : published_)
+        if (SameIdent(p->Name, name)) return p;
+    return nullptr;
 }
 
-const TPropInfo* TClassInfo::FindProperty(const UnicodeString& name) const {
+const TPropInfo* TClassInfo::FindDeclared(const UnicodeString& name) const {
     for (const TClassInfo* c = this; c; c = c->parent_)
         for (const TPropInfo& p : c->props_)
-            if (SameIdent(p.Name, name)) return &p;
+            if (p.Scope != TPropScope::Hidden && SameIdent(p.Name, name)) return &p;
     return nullptr;
 }
 

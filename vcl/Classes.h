@@ -1,15 +1,34 @@
 // Objects, components, published-property metadata and text form files.
 //
-// Every class that a form file may name describes its published properties once, in a
-// TClassInfo: name, kind, getter and setter, and either a declared default (stored only
-// when the value differs) or none (always stored). The form-file reader creates
-// components by class name and sets their properties through this table; the writer
-// uses the same table, so a stored value survives a reload.
+// Every class that a form file may name describes its properties once, in a TClassInfo:
+// name, kind, getter and setter, and either a declared default (stored only when the
+// value differs) or none (always stored). The form-file reader creates components by
+// class name and sets their published properties through this table; the writer uses
+// the same table, so a stored value survives a reload.
 //
-//   const TClassInfo& TEdit::StaticClassInfo() {
-//       static const TClassInfo info = TClassInfo::Make<TEdit, TWinControl>(L"TEdit", {
-//           IntProp(L"MaxLength", &TEdit::MaxLength, &TEdit::SetMaxLength, 0),
-//           EventProp(L"OnKeyPress", &TEdit::OnKeyPress),
+// A list entry is one of four things:
+//   IntProp(...), BoolProp(...), ...   declares a property and publishes it;
+//   Declared(IntProp(...))             declares it and holds it ready: not in form files
+//                                      until a derived class publishes it;
+//   Publish(L"Name")                   publishes an inherited property, declared or
+//   Publish(L"Name", value)            published by a base, as is or with a new default;
+//   Hide(L"Name")                      takes an inherited published property out of the
+//                                      form file of this class and its descendants.
+// Publishing names the property only: the base's getter, setter and storage rule stay
+// the one description. A property that is already published may be named again.
+//
+//   const TClassInfo& TCustomEdit::StaticClassInfo() {          // the base: ready
+//       static const TClassInfo info = TClassInfo::Make<TCustomEdit, TWinControl>(L"TCustomEdit", {
+//           Declared(IntProp(L"MaxLength", &TCustomEdit::MaxLength, &TCustomEdit::SetMaxLength, 0)),
+//       });
+//       return info;
+//   }
+//   const TClassInfo& TEdit::StaticClassInfo() {                // the class: published
+//       static const TClassInfo info = TClassInfo::Make<TEdit, TCustomEdit>(L"TEdit", {
+//           Publish(L"MaxLength"),
+//           Publish(L"Color", clWindow),                        // with a new default
+//           Hide(L"Hint"),
+//           EventProp(L"OnKeyPress", &TEdit::OnKeyPress),       // declared and published
 //       });
 //       return info;
 //   }
@@ -74,8 +93,17 @@ struct TIdentMap {
     const wchar_t* NameOf(int64_t value) const;                      // nullptr when unnamed
 };
 
+// Where a list entry puts its property (see the header comment).
+enum class TPropScope {
+    Published,  // declared here (or named again) and read and written in form files
+    Declared,   // declared here, held ready for a derived class to publish
+    Inherited,  // publishes the base's property of this name (Default: a new default)
+    Hidden,     // takes the base's published property of this name out of form files
+};
+
 struct TPropInfo {
     UnicodeString Name;
+    TPropScope Scope = TPropScope::Published;
     TTypeKind Kind = TTypeKind::Integer;
     const TIdentMap* Idents = nullptr;       // Enumeration, Set, and named Integer values
     std::function<TValue(const TObject*)> Get;
@@ -90,6 +118,10 @@ public:
     using Factory = std::function<TComponent*(TComponent* owner)>;
 
     TClassInfo(const wchar_t* name, const TClassInfo* parent, Factory create, std::vector<TPropInfo> props);
+    // The published list points into the own entries: never copied, moved only whole.
+    TClassInfo(const TClassInfo&) = delete;
+    TClassInfo& operator=(const TClassInfo&) = delete;
+    TClassInfo(TClassInfo&&) = default;
 
     template <class T, class Base>
     static TClassInfo Make(const wchar_t* name, std::vector<TPropInfo> props) {
@@ -108,15 +140,18 @@ public:
     bool CanCreate() const { return static_cast<bool>(create_); }
     TComponent* Create(TComponent* owner) const;
 
-    // Own and inherited properties, base class first.
-    std::vector<const TPropInfo*> Properties() const;
-    const TPropInfo* FindProperty(const UnicodeString& name) const;  // case-insensitive
+    // Published properties, own and inherited, base class first: the form file's view.
+    const std::vector<const TPropInfo*>& Properties() const { return published_; }
+    const TPropInfo* FindProperty(const UnicodeString& name) const;  // published only; case-insensitive
+    // Any property this class or a base declares, published or held ready.
+    const TPropInfo* FindDeclared(const UnicodeString& name) const;
 
 private:
     UnicodeString name_;
     const TClassInfo* parent_;
     Factory create_;
-    std::vector<TPropInfo> props_;
+    std::vector<TPropInfo> props_;  // own entries; Inherited ones resolved to the base's description
+    std::vector<const TPropInfo*> published_;
 };
 
 // Declares the class information members in a class body.
@@ -138,6 +173,42 @@ std::vector<std::pair<UnicodeString, const TClassInfo*>> RegisteredComponents();
 
 // ---------------------------------------------------------------------------------------
 // Property descriptor helpers (C is the declaring class)
+
+// Holds a property ready for derived classes to publish.
+inline TPropInfo Declared(TPropInfo p) {
+    p.Scope = TPropScope::Declared;
+    return p;
+}
+
+// Publishes an inherited property with its base's default.
+inline TPropInfo Publish(const wchar_t* name) {
+    TPropInfo p;
+    p.Name = name;
+    p.Scope = TPropScope::Inherited;
+    return p;
+}
+
+// Publishes an inherited property with a new default (numbers, enumerations, colours,
+// Booleans, texts).
+template <class T>
+TPropInfo Publish(const wchar_t* name, T def) {
+    TPropInfo p = Publish(name);
+    if constexpr (std::is_same_v<T, bool> || std::is_integral_v<T> || std::is_enum_v<T>)
+        p.Default = TValue(static_cast<int64_t>(def));
+    else if constexpr (std::is_floating_point_v<T>)
+        p.Default = TValue(static_cast<double>(def));
+    else
+        p.Default = TValue(UnicodeString(def));
+    return p;
+}
+
+// Keeps an inherited published property out of this class's form file.
+inline TPropInfo Hide(const wchar_t* name) {
+    TPropInfo p;
+    p.Name = name;
+    p.Scope = TPropScope::Hidden;
+    return p;
+}
 
 namespace vclprop {
 template <class C>

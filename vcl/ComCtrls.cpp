@@ -622,7 +622,7 @@ const TClassInfo& TTabControl::StaticClassInfo() {
     static const TClassInfo info = TClassInfo::Make<TTabControl, TWinControl>(
         L"TTabControl",
         {
-            TabStopProp(true),
+            Publish(L"TabStop", true),
             BoolProp(L"MultiLine", &TTabControl::MultiLine, &TTabControl::SetMultiLine, false),
             ObjectProp(L"Tabs", &TTabControl::Tabs),
             IntProp(L"TabIndex", &TTabControl::TabIndex, &TTabControl::SetTabIndex, -1),
@@ -663,8 +663,8 @@ const TClassInfo& TListView::StaticClassInfo() {
     static const TClassInfo info = TClassInfo::Make<TListView, TWinControl>(
         L"TListView",
         {
-            ColorProp(clWindow),
-            TabStopProp(true),
+            Publish(L"Color", clWindow),
+            Publish(L"TabStop", true),
             EnumProp(L"BorderStyle", &TListView::BorderStyle, &TListView::SetBorderStyle, ControlBorderStyleIdents,
                      std::optional(bsSingle)),
             BoolProp(L"ColumnClick", &TListView::ColumnClick, &TListView::SetColumnClick, true),

@@ -54,15 +54,6 @@ inline TPropInfo StoredIf(TPropInfo p, std::function<bool(const TObject*)> store
     return p;
 }
 inline bool Never(const TObject*) { return false; }
-// Color with another default; stored only while ParentColor is off, as the base does.
-inline TPropInfo ColorProp(TColor def) {
-    return StoredIf(IntProp(L"Color", &TControl::Color, &TControl::SetColor, int64_t(def), &ColorIdents),
-                    [](const TObject* o) { return !static_cast<const TControl*>(o)->ParentColor(); });
-}
-inline TPropInfo ParentColorProp(bool def) {
-    return BoolProp(L"ParentColor", &TControl::ParentColor, &TControl::SetParentColor, def);
-}
-inline TPropInfo TabStopProp(bool def) { return BoolProp(L"TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop, def); }
 // Edits store their value as Text; Caption names the same value and is not written.
 inline TPropInfo TextProp() { return StrProp(L"Text", &TControl::Text, &TControl::SetText, UnicodeString()); }
 inline TPropInfo HiddenCaptionProp() {

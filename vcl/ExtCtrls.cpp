@@ -569,7 +569,23 @@ void TBevel::Paint() {
 using namespace vclutil;
 
 const TClassInfo& TCustomPanel::StaticClassInfo() {
-    static const TClassInfo info = TClassInfo::Make<TCustomPanel, TCustomControl>(L"TCustomPanel", {});
+    static const TClassInfo info = TClassInfo::Make<TCustomPanel, TCustomControl>(
+        L"TCustomPanel",
+        {
+            Declared(EnumProp(L"Alignment", &TCustomPanel::Alignment, &TCustomPanel::SetAlignment, AlignmentIdents,
+                              std::optional(taCenter))),
+            Declared(EnumProp(L"BevelInner", &TCustomPanel::BevelInner, &TCustomPanel::SetBevelInner, BevelCutIdents,
+                              std::optional(bvNone))),
+            Declared(EnumProp(L"BevelOuter", &TCustomPanel::BevelOuter, &TCustomPanel::SetBevelOuter, BevelCutIdents,
+                              std::optional(bvRaised))),
+            Declared(IntProp(L"BevelWidth", &TCustomPanel::BevelWidth, &TCustomPanel::SetBevelWidth, 1)),
+            Declared(EnumProp(L"BorderStyle", &TCustomPanel::BorderStyle, &TCustomPanel::SetBorderStyle,
+                              ControlBorderStyleIdents, std::optional(bsNone))),
+            Declared(IntProp(L"BorderWidth", &TCustomPanel::BorderWidth, &TCustomPanel::SetBorderWidth, 0)),
+            Declared(BoolProp(L"FullRepaint", &TCustomPanel::FullRepaint, &TCustomPanel::SetFullRepaint, true)),
+            Declared(EnumProp(L"VerticalAlignment", &TCustomPanel::VerticalAlignment,
+                              &TCustomPanel::SetVerticalAlignment, TextLayoutIdents, std::optional(tlCenter))),
+        });
     return info;
 }
 
@@ -577,19 +593,14 @@ const TClassInfo& TPanel::StaticClassInfo() {
     static const TClassInfo info = TClassInfo::Make<TPanel, TCustomPanel>(
         L"TPanel",
         {
-            EnumProp(L"Alignment", &TCustomPanel::Alignment, &TCustomPanel::SetAlignment, AlignmentIdents,
-                     std::optional(taCenter)),
-            EnumProp(L"BevelInner", &TCustomPanel::BevelInner, &TCustomPanel::SetBevelInner, BevelCutIdents,
-                     std::optional(bvNone)),
-            EnumProp(L"BevelOuter", &TCustomPanel::BevelOuter, &TCustomPanel::SetBevelOuter, BevelCutIdents,
-                     std::optional(bvRaised)),
-            IntProp(L"BevelWidth", &TCustomPanel::BevelWidth, &TCustomPanel::SetBevelWidth, 1),
-            EnumProp(L"BorderStyle", &TCustomPanel::BorderStyle, &TCustomPanel::SetBorderStyle,
-                     ControlBorderStyleIdents, std::optional(bsNone)),
-            IntProp(L"BorderWidth", &TCustomPanel::BorderWidth, &TCustomPanel::SetBorderWidth, 0),
-            BoolProp(L"FullRepaint", &TCustomPanel::FullRepaint, &TCustomPanel::SetFullRepaint, true),
-            EnumProp(L"VerticalAlignment", &TCustomPanel::VerticalAlignment, &TCustomPanel::SetVerticalAlignment,
-                     TextLayoutIdents, std::optional(tlCenter)),
+            Publish(L"Alignment"),
+            Publish(L"BevelInner"),
+            Publish(L"BevelOuter"),
+            Publish(L"BevelWidth"),
+            Publish(L"BorderStyle"),
+            Publish(L"BorderWidth"),
+            Publish(L"FullRepaint"),
+            Publish(L"VerticalAlignment"),
         });
     return info;
 }
@@ -608,7 +619,7 @@ const TClassInfo& TRadioGroup::StaticClassInfo() {
     static const TClassInfo info = TClassInfo::Make<TRadioGroup, TCustomRadioGroup>(
         L"TRadioGroup",
         {
-            ParentColorProp(true),
+            Publish(L"ParentColor", true),
             IntProp(L"Columns", &TCustomRadioGroup::Columns, &TCustomRadioGroup::SetColumns, 1),
             ObjectProp(L"Items", &TCustomRadioGroup::Items),
             IntProp(L"ItemIndex", &TCustomRadioGroup::ItemIndex, &TCustomRadioGroup::SetItemIndex, -1),

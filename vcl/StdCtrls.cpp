@@ -1107,7 +1107,25 @@ void TComboBox::Dispatch(TMessage& message) {
 using namespace vclutil;
 
 const TClassInfo& TCustomEdit::StaticClassInfo() {
-    static const TClassInfo info = TClassInfo::Make<TCustomEdit, TWinControl>(L"TCustomEdit", {});
+    static const TClassInfo info = TClassInfo::Make<TCustomEdit, TWinControl>(
+        L"TCustomEdit",
+        {
+            Declared(EnumProp(L"Alignment", &TCustomEdit::Alignment, &TCustomEdit::SetAlignment, AlignmentIdents,
+                              std::optional(taLeftJustify))),
+            Declared(BoolProp(L"AutoSelect", &TCustomEdit::AutoSelect, &TCustomEdit::SetAutoSelect, true)),
+            Declared(EnumProp(L"BorderStyle", &TCustomEdit::BorderStyle, &TCustomEdit::SetBorderStyle,
+                              ControlBorderStyleIdents, std::optional(bsSingle))),
+            Declared(EnumProp(L"CharCase", &TCustomEdit::CharCase, &TCustomEdit::SetCharCase, EditCharCaseIdents,
+                              std::optional(ecNormal))),
+            Declared(BoolProp(L"HideSelection", &TCustomEdit::HideSelection, &TCustomEdit::SetHideSelection, true)),
+            Declared(EnumProp(L"ImeMode", &TCustomEdit::ImeMode, &TCustomEdit::SetImeMode, ImeModeIdents,
+                              std::optional(imDontCare))),
+            Declared(IntProp(L"MaxLength", &TCustomEdit::MaxLength, &TCustomEdit::SetMaxLength, 0)),
+            Declared(StrProp(L"PasswordChar", &TCustomEdit::PasswordCharText, &TCustomEdit::SetPasswordCharText,
+                             UnicodeString())),
+            Declared(BoolProp(L"ReadOnly", &TCustomEdit::ReadOnly, &TCustomEdit::SetReadOnly, false)),
+            Declared(EventProp(L"OnChange", &TCustomEdit::OnChange)),
+        });
     return info;
 }
 
@@ -1117,23 +1135,18 @@ const TClassInfo& TEdit::StaticClassInfo() {
         {
             HiddenCaptionProp(),
             TextProp(),
-            ColorProp(clWindow),
-            TabStopProp(true),
-            EnumProp(L"Alignment", &TCustomEdit::Alignment, &TCustomEdit::SetAlignment, AlignmentIdents,
-                     std::optional(taLeftJustify)),
-            BoolProp(L"AutoSelect", &TCustomEdit::AutoSelect, &TCustomEdit::SetAutoSelect, true),
-            EnumProp(L"BorderStyle", &TCustomEdit::BorderStyle, &TCustomEdit::SetBorderStyle, ControlBorderStyleIdents,
-                     std::optional(bsSingle)),
-            EnumProp(L"CharCase", &TCustomEdit::CharCase, &TCustomEdit::SetCharCase, EditCharCaseIdents,
-                     std::optional(ecNormal)),
-            BoolProp(L"HideSelection", &TCustomEdit::HideSelection, &TCustomEdit::SetHideSelection, true),
-            EnumProp(L"ImeMode", &TCustomEdit::ImeMode, &TCustomEdit::SetImeMode, ImeModeIdents,
-                     std::optional(imDontCare)),
-            IntProp(L"MaxLength", &TCustomEdit::MaxLength, &TCustomEdit::SetMaxLength, 0),
-            StrProp(L"PasswordChar", &TCustomEdit::PasswordCharText, &TCustomEdit::SetPasswordCharText,
-                    UnicodeString()),
-            BoolProp(L"ReadOnly", &TCustomEdit::ReadOnly, &TCustomEdit::SetReadOnly, false),
-            EventProp(L"OnChange", &TCustomEdit::OnChange),
+            Publish(L"Color", clWindow),
+            Publish(L"TabStop", true),
+            Publish(L"Alignment"),
+            Publish(L"AutoSelect"),
+            Publish(L"BorderStyle"),
+            Publish(L"CharCase"),
+            Publish(L"HideSelection"),
+            Publish(L"ImeMode"),
+            Publish(L"MaxLength"),
+            Publish(L"PasswordChar"),
+            Publish(L"ReadOnly"),
+            Publish(L"OnChange"),
         });
     return info;
 }
@@ -1144,7 +1157,16 @@ const TClassInfo& TMemoStrings::StaticClassInfo() {
 }
 
 const TClassInfo& TCustomMemo::StaticClassInfo() {
-    static const TClassInfo info = TClassInfo::Make<TCustomMemo, TCustomEdit>(L"TCustomMemo", {});
+    static const TClassInfo info = TClassInfo::Make<TCustomMemo, TCustomEdit>(
+        L"TCustomMemo",
+        {
+            Declared(ObjectProp(L"Lines", &TCustomMemo::Lines)),
+            Declared(EnumProp(L"ScrollBars", &TCustomMemo::ScrollBars, &TCustomMemo::SetScrollBars, ScrollStyleIdents,
+                              std::optional(ssNone))),
+            Declared(BoolProp(L"WantReturns", &TCustomMemo::WantReturns, &TCustomMemo::SetWantReturns, true)),
+            Declared(BoolProp(L"WantTabs", &TCustomMemo::WantTabs, &TCustomMemo::SetWantTabs, false)),
+            Declared(BoolProp(L"WordWrap", &TCustomMemo::WordWrap, &TCustomMemo::SetWordWrap, true)),
+        });
     return info;
 }
 
@@ -1154,30 +1176,38 @@ const TClassInfo& TMemo::StaticClassInfo() {
         {
             HiddenCaptionProp(),
             HiddenTextProp(),
-            ColorProp(clWindow),
-            TabStopProp(true),
-            EnumProp(L"Alignment", &TCustomEdit::Alignment, &TCustomEdit::SetAlignment, AlignmentIdents,
-                     std::optional(taLeftJustify)),
-            EnumProp(L"BorderStyle", &TCustomEdit::BorderStyle, &TCustomEdit::SetBorderStyle, ControlBorderStyleIdents,
-                     std::optional(bsSingle)),
-            BoolProp(L"HideSelection", &TCustomEdit::HideSelection, &TCustomEdit::SetHideSelection, true),
-            EnumProp(L"ImeMode", &TCustomEdit::ImeMode, &TCustomEdit::SetImeMode, ImeModeIdents,
-                     std::optional(imDontCare)),
-            ObjectProp(L"Lines", &TCustomMemo::Lines),
-            IntProp(L"MaxLength", &TCustomEdit::MaxLength, &TCustomEdit::SetMaxLength, 0),
-            BoolProp(L"ReadOnly", &TCustomEdit::ReadOnly, &TCustomEdit::SetReadOnly, false),
-            EnumProp(L"ScrollBars", &TCustomMemo::ScrollBars, &TCustomMemo::SetScrollBars, ScrollStyleIdents,
-                     std::optional(ssNone)),
-            BoolProp(L"WantReturns", &TCustomMemo::WantReturns, &TCustomMemo::SetWantReturns, true),
-            BoolProp(L"WantTabs", &TCustomMemo::WantTabs, &TCustomMemo::SetWantTabs, false),
-            BoolProp(L"WordWrap", &TCustomMemo::WordWrap, &TCustomMemo::SetWordWrap, true),
-            EventProp(L"OnChange", &TCustomEdit::OnChange),
+            Publish(L"Color", clWindow),
+            Publish(L"TabStop", true),
+            Publish(L"Alignment"),
+            Publish(L"BorderStyle"),
+            Publish(L"HideSelection"),
+            Publish(L"ImeMode"),
+            Publish(L"Lines"),
+            Publish(L"MaxLength"),
+            Publish(L"ReadOnly"),
+            Publish(L"ScrollBars"),
+            Publish(L"WantReturns"),
+            Publish(L"WantTabs"),
+            Publish(L"WordWrap"),
+            Publish(L"OnChange"),
         });
     return info;
 }
 
 const TClassInfo& TCustomLabel::StaticClassInfo() {
-    static const TClassInfo info = TClassInfo::Make<TCustomLabel, TGraphicControl>(L"TCustomLabel", {});
+    static const TClassInfo info = TClassInfo::Make<TCustomLabel, TGraphicControl>(
+        L"TCustomLabel",
+        {
+            Declared(EnumProp(L"Alignment", &TCustomLabel::Alignment, &TCustomLabel::SetAlignment, AlignmentIdents,
+                              std::optional(taLeftJustify))),
+            Declared(BoolProp(L"AutoSize", &TCustomLabel::AutoSize, &TCustomLabel::SetAutoSize, true)),
+            Declared(ComponentProp(L"FocusControl", &TCustomLabel::FocusControl, &TCustomLabel::SetFocusControl)),
+            Declared(EnumProp(L"Layout", &TCustomLabel::Layout, &TCustomLabel::SetLayout, TextLayoutIdents,
+                              std::optional(tlTop))),
+            Declared(BoolProp(L"ShowAccelChar", &TCustomLabel::ShowAccelChar, &TCustomLabel::SetShowAccelChar, true)),
+            Declared(BoolProp(L"Transparent", &TCustomLabel::Transparent, &TCustomLabel::SetTransparent, false)),
+            Declared(BoolProp(L"WordWrap", &TCustomLabel::WordWrap, &TCustomLabel::SetWordWrap, false)),
+        });
     return info;
 }
 
@@ -1185,15 +1215,14 @@ const TClassInfo& TLabel::StaticClassInfo() {
     static const TClassInfo info = TClassInfo::Make<TLabel, TCustomLabel>(
         L"TLabel",
         {
-            ParentColorProp(true),
-            EnumProp(L"Alignment", &TCustomLabel::Alignment, &TCustomLabel::SetAlignment, AlignmentIdents,
-                     std::optional(taLeftJustify)),
-            BoolProp(L"AutoSize", &TCustomLabel::AutoSize, &TCustomLabel::SetAutoSize, true),
-            ComponentProp(L"FocusControl", &TCustomLabel::FocusControl, &TCustomLabel::SetFocusControl),
-            EnumProp(L"Layout", &TCustomLabel::Layout, &TCustomLabel::SetLayout, TextLayoutIdents, std::optional(tlTop)),
-            BoolProp(L"ShowAccelChar", &TCustomLabel::ShowAccelChar, &TCustomLabel::SetShowAccelChar, true),
-            BoolProp(L"Transparent", &TCustomLabel::Transparent, &TCustomLabel::SetTransparent, false),
-            BoolProp(L"WordWrap", &TCustomLabel::WordWrap, &TCustomLabel::SetWordWrap, false),
+            Publish(L"ParentColor", true),
+            Publish(L"Alignment"),
+            Publish(L"AutoSize"),
+            Publish(L"FocusControl"),
+            Publish(L"Layout"),
+            Publish(L"ShowAccelChar"),
+            Publish(L"Transparent"),
+            Publish(L"WordWrap"),
         });
     return info;
 }
@@ -1202,7 +1231,7 @@ const TClassInfo& TButton::StaticClassInfo() {
     static const TClassInfo info = TClassInfo::Make<TButton, TWinControl>(
         L"TButton",
         {
-            TabStopProp(true),
+            Publish(L"TabStop", true),
             BoolProp(L"Cancel", &TButton::Cancel, &TButton::SetCancel, false),
             BoolProp(L"Default", &TButton::Default, &TButton::SetDefault, false),
             IntProp(L"ModalResult", &TButton::ModalResult, &TButton::SetModalResult, 0, &ModalResultIdents),
@@ -1220,8 +1249,8 @@ const TClassInfo& TCheckBox::StaticClassInfo() {
     static const TClassInfo info = TClassInfo::Make<TCheckBox, TCustomCheckBox>(
         L"TCheckBox",
         {
-            ParentColorProp(true),
-            TabStopProp(true),
+            Publish(L"ParentColor", true),
+            Publish(L"TabStop", true),
             EnumProp(L"Alignment", &TCustomCheckBox::Alignment, &TCustomCheckBox::SetAlignment, AlignmentIdents,
                      std::optional(taRightJustify)),
             BoolProp(L"AllowGrayed", &TCustomCheckBox::AllowGrayed, &TCustomCheckBox::SetAllowGrayed, false),
@@ -1240,7 +1269,7 @@ const TClassInfo& TRadioButton::StaticClassInfo() {
     static const TClassInfo info = TClassInfo::Make<TRadioButton, TWinControl>(
         L"TRadioButton",
         {
-            ParentColorProp(true),
+            Publish(L"ParentColor", true),
             EnumProp(L"Alignment", &TRadioButton::Alignment, &TRadioButton::SetAlignment, AlignmentIdents,
                      std::optional(taRightJustify)),
             BoolProp(L"Checked", &TRadioButton::Checked, &TRadioButton::SetChecked, false),
@@ -1255,7 +1284,7 @@ const TClassInfo& TCustomGroupBox::StaticClassInfo() {
 }
 
 const TClassInfo& TGroupBox::StaticClassInfo() {
-    static const TClassInfo info = TClassInfo::Make<TGroupBox, TCustomGroupBox>(L"TGroupBox", {ParentColorProp(true)});
+    static const TClassInfo info = TClassInfo::Make<TGroupBox, TCustomGroupBox>(L"TGroupBox", {Publish(L"ParentColor", true)});
     return info;
 }
 
@@ -1265,8 +1294,8 @@ const TClassInfo& TComboBox::StaticClassInfo() {
         {
             HiddenCaptionProp(),
             TextProp(),
-            ColorProp(clWindow),
-            TabStopProp(true),
+            Publish(L"Color", clWindow),
+            Publish(L"TabStop", true),
             IntProp(L"DropDownCount", &TComboBox::DropDownCount, &TComboBox::SetDropDownCount, 8),
             ObjectProp(L"Items", &TComboBox::Items),
             IntProp(L"ItemIndex", &TComboBox::ItemIndex, &TComboBox::SetItemIndex, -1),

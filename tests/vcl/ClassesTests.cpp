@@ -164,6 +164,7 @@ const TClassInfo& TBaseThing::StaticClassInfo() {
     static const TClassInfo info = TClassInfo::Make<TBaseThing, TComponent>(L"TBaseThing", {
         IntProp(L"A", &TBaseThing::A, &TBaseThing::SetA, 0),
         IntProp(L"B", &TBaseThing::B, &TBaseThing::SetB, 0),
+        Declared(IntProp(L"Ready", &TBaseThing::B, &TBaseThing::SetB, 7)),
     });
     return info;
 }
@@ -178,7 +179,7 @@ public:
 const TClassInfo& TDerivedThing::StaticClassInfo() {
     static const TClassInfo info = TClassInfo::Make<TDerivedThing, TBaseThing>(L"TDerivedThing", {
         IntProp(L"C", &TDerivedThing::C, &TDerivedThing::SetC, 0),
-        IntProp(L"A", &TBaseThing::A, &TBaseThing::SetA, 5),  // redeclared with a new default
+        Publish(L"A", 5),
     });
     return info;
 }
@@ -196,6 +197,62 @@ TEST(ClassInfoTest, PropertiesBaseFirstWithRedeclarationsInPlace) {
     EXPECT_EQ(TDerivedThing::StaticClassInfo().FindProperty(L"Nope"), nullptr);
     EXPECT_TRUE(TDerivedThing::StaticClassInfo().InheritsFrom(TComponent::StaticClassInfo()));
     EXPECT_FALSE(TBaseThing::StaticClassInfo().InheritsFrom(TDerivedThing::StaticClassInfo()));
+}
+
+// Three generations: ready in the base, published by the middle class, hidden again by
+// the last one and republished with a default of its own by a sibling.
+class TMiddleThing : public TBaseThing {
+    VCL_CLASS(TMiddleThing, TBaseThing)
+public:
+    using TBaseThing::TBaseThing;
+};
+const TClassInfo& TMiddleThing::StaticClassInfo() {
+    static const TClassInfo info = TClassInfo::Make<TMiddleThing, TBaseThing>(L"TMiddleThing", {
+        Publish(L"Ready"),
+        Hide(L"B"),
+    });
+    return info;
+}
+class TLeafThing : public TMiddleThing {
+    VCL_CLASS(TLeafThing, TMiddleThing)
+public:
+    using TMiddleThing::TMiddleThing;
+};
+const TClassInfo& TLeafThing::StaticClassInfo() {
+    static const TClassInfo info = TClassInfo::Make<TLeafThing, TMiddleThing>(L"TLeafThing", {
+        Publish(L"B", 3),
+        Hide(L"Ready"),
+    });
+    return info;
+}
+
+std::vector<UnicodeString> PublishedNames(const TClassInfo& info) {
+    std::vector<UnicodeString> names;
+    for (const TPropInfo* p : info.Properties()) names.push_back(p->Name);
+    return names;
+}
+
+TEST(ClassInfoTest, DeclaredPropertiesWaitForAClassThatPublishesThem) {
+    EXPECT_EQ(PublishedNames(TBaseThing::StaticClassInfo()), (std::vector<UnicodeString>{L"Tag", L"A", L"B"}));
+    EXPECT_EQ(TBaseThing::StaticClassInfo().FindProperty(L"Ready"), nullptr);
+    ASSERT_NE(TBaseThing::StaticClassInfo().FindDeclared(L"Ready"), nullptr);
+
+    EXPECT_EQ(PublishedNames(TMiddleThing::StaticClassInfo()), (std::vector<UnicodeString>{L"Tag", L"A", L"Ready"}));
+    const TPropInfo* ready = TMiddleThing::StaticClassInfo().FindProperty(L"ready");
+    ASSERT_NE(ready, nullptr);
+    EXPECT_EQ(std::get<int64_t>(*ready->Default), 7);  // the base's default, the base's accessors
+    TMiddleThing thing(nullptr);
+    ready->Set(&thing, TValue(int64_t(42)));
+    EXPECT_EQ(thing.B(), 42);
+
+    // A hidden property may come back further down, in its base's place or at the end.
+    EXPECT_EQ(PublishedNames(TLeafThing::StaticClassInfo()), (std::vector<UnicodeString>{L"Tag", L"A", L"B"}));
+    EXPECT_EQ(std::get<int64_t>(*TLeafThing::StaticClassInfo().FindProperty(L"B")->Default), 3);
+    EXPECT_EQ(std::get<int64_t>(*TBaseThing::StaticClassInfo().FindProperty(L"B")->Default), 0);
+}
+
+TEST(ClassInfoTest, PublishingAnUndeclaredNameIsRefused) {
+    EXPECT_THROW(TClassInfo(L"TBad", &TBaseThing::StaticClassInfo(), {}, {Publish(L"Nowhere")}), EPropertyError);
 }
 
 TEST(ClassInfoTest, RegistryFindsByNameAndCreates) {

@@ -170,10 +170,26 @@ const TClassInfo& TTestForm::StaticClassInfo() {
     return info;
 }
 
+// Publishes the widget's Count with a default of its own (its constructor's value) and
+// keeps Hint out of its form file.
+class TGadget : public TWidget {
+    VCL_CLASS(TGadget, TWidget)
+public:
+    explicit TGadget(TComponent* owner) : TWidget(owner) { SetCount(5); }
+};
+const TClassInfo& TGadget::StaticClassInfo() {
+    static const TClassInfo info = TClassInfo::Make<TGadget, TWidget>(L"TGadget", {
+        Publish(L"Count", 5),
+        Hide(L"Hint"),
+    });
+    return info;
+}
+
 class StreamingTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        RegisterClasses({&TWidget::StaticClassInfo(), &TTestForm::StaticClassInfo(), &TStringList::StaticClassInfo()});
+        RegisterClasses({&TWidget::StaticClassInfo(), &TTestForm::StaticClassInfo(), &TStringList::StaticClassInfo(),
+                         &TGadget::StaticClassInfo()});
         loadedOrder.clear();
     }
 };
@@ -352,6 +368,50 @@ TEST_F(StreamingTest, WriterKeepsTextExactAndSkipsDefaults) {
     EXPECT_EQ(r->Caption(), w->Caption());
     EXPECT_DOUBLE_EQ(r->Ratio(), 1e-7);
     EXPECT_EQ(WriteComponentText(&back), text);
+}
+
+TEST_F(StreamingTest, InheritedPropertyWithNewDefaultAndHiddenOneSurviveARoundTrip) {
+    TTestForm form(nullptr);
+    form.SetName(L"F");
+    form.SetCaption(L"");
+    for (auto [name, count] : {std::pair{L"Five", 5}, std::pair{L"Zero", 0}, std::pair{L"Nine", 9}}) {
+        auto* g = new TGadget(&form);
+        g->SetName(name);
+        g->SetCaption(L"");
+        g->SetCount(count);
+        g->SetHint(L"never written");
+    }
+    const std::string text = WriteComponentText(&form);
+    const std::string expected = "object F: TTestForm\n"
+                                 "  Caption = ''\n"
+                                 "  object Five: TGadget\n"
+                                 "    Caption = ''\n"
+                                 "  end\n"
+                                 "  object Zero: TGadget\n"
+                                 "    Count = 0\n"  // the widget's default, not the gadget's
+                                 "    Caption = ''\n"
+                                 "  end\n"
+                                 "  object Nine: TGadget\n"
+                                 "    Count = 9\n"
+                                 "    Caption = ''\n"
+                                 "  end\n"
+                                 "end\n";
+    EXPECT_EQ(text, expected);
+
+    TTestForm back(nullptr);
+    ReadComponentText(&back, text);
+    EXPECT_EQ(static_cast<TGadget*>(back.FindComponent(L"Five"))->Count(), 5);
+    EXPECT_EQ(static_cast<TGadget*>(back.FindComponent(L"Zero"))->Count(), 0);
+    EXPECT_EQ(static_cast<TGadget*>(back.FindComponent(L"Nine"))->Count(), 9);
+    EXPECT_EQ(WriteComponentText(&back), text);
+
+    // The hidden property is unknown to the gadget's form file, while the widget keeps it.
+    TTestForm hidden(nullptr);
+    EXPECT_THROW(ReadComponentText(&hidden, "object F: TTestForm\n object G: TGadget\n Hint = 'x'\n end\nend\n"),
+                 EReadError);
+    TTestForm kept(nullptr);
+    ReadComponentText(&kept, "object F: TTestForm\n object G: TWidget\n Hint = 'x'\n end\nend\n");
+    EXPECT_EQ(static_cast<TWidget*>(kept.FindComponent(L"G"))->Hint(), L"x");
 }
 
 struct BadForm {
