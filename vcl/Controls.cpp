@@ -4,6 +4,8 @@
 // WindowProc -> WndProc -> Dispatch -> DefaultHandler (DefSubclassProc).
 #include "Controls.h"
 
+#include "ControlCanvas.h"
+
 #include "Forms.h"
 #include "SysUtils.h"
 #include "WinDpi.h"
@@ -482,7 +484,8 @@ const TClassInfo& TGraphicControl::StaticClassInfo() {
     return info;
 }
 
-TGraphicControl::TGraphicControl(TComponent* owner) : TControl(owner), canvas_(std::make_unique<TCanvas>()) {}
+TGraphicControl::TGraphicControl(TComponent* owner)
+    : TControl(owner), canvas_(std::make_unique<TControlCanvas>(this)) {}
 
 TGraphicControl::~TGraphicControl() = default;
 
@@ -521,6 +524,7 @@ TWinControl::~TWinControl() {
         RemoveWindowSubclass(h, SubclassProc, kSubclassId);
         RemovePropW(h, ControlProp());
         handle_ = nullptr;
+        TControlCanvas::FreeWindowDCs(h);
         DestroyWindow(h);
     }
     if (colorBrush_) DeleteObject(colorBrush_);
@@ -534,6 +538,7 @@ TWinControl* TWinControl::FromHandle(HWND hwnd) {
 LRESULT CALLBACK TWinControl::SubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR ref) {
     auto* control = reinterpret_cast<TWinControl*>(ref);
     if (msg == WM_NCDESTROY) {
+        TControlCanvas::FreeWindowDCs(hwnd);
         RemoveWindowSubclass(hwnd, SubclassProc, kSubclassId);
         RemovePropW(hwnd, ControlProp());
         if (control && control->handle_ == hwnd) {
@@ -1432,7 +1437,8 @@ const TClassInfo& TCustomControl::StaticClassInfo() {
     return info;
 }
 
-TCustomControl::TCustomControl(TComponent* owner) : TWinControl(owner), canvas_(std::make_unique<TCanvas>()) {
+TCustomControl::TCustomControl(TComponent* owner)
+    : TWinControl(owner), canvas_(std::make_unique<TControlCanvas>(this)) {
     controlStyle_ |= csClickEvents | csCaptureMouse | csDoubleClicks;
 }
 

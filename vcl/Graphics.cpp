@@ -4,7 +4,9 @@
 #include "SysUtils.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
+#include <map>
 #include <mutex>
 
 // ---------------------------------------------------------------------------------------
@@ -47,7 +49,22 @@ const TIdentMap FontStyleIdents{{{L"fsBold", fsBold}, {L"fsItalic", fsItalic}, {
 
 const TIdentMap PenStyleIdents{{{L"psSolid", psSolid}, {L"psDash", psDash}, {L"psDot", psDot},
                                 {L"psDashDot", psDashDot}, {L"psDashDotDot", psDashDotDot}, {L"psClear", psClear},
-                                {L"psInsideFrame", psInsideFrame}}};
+                                {L"psInsideFrame", psInsideFrame}, {L"psUserStyle", psUserStyle},
+                                {L"psAlternate", psAlternate}}};
+
+const TIdentMap PenModeIdents{{{L"pmBlack", pmBlack}, {L"pmWhite", pmWhite}, {L"pmNop", pmNop}, {L"pmNot", pmNot},
+                               {L"pmCopy", pmCopy}, {L"pmNotCopy", pmNotCopy}, {L"pmMergePenNot", pmMergePenNot},
+                               {L"pmMaskPenNot", pmMaskPenNot}, {L"pmMergeNotPen", pmMergeNotPen},
+                               {L"pmMaskNotPen", pmMaskNotPen}, {L"pmMerge", pmMerge}, {L"pmNotMerge", pmNotMerge},
+                               {L"pmMask", pmMask}, {L"pmNotMask", pmNotMask}, {L"pmXor", pmXor},
+                               {L"pmNotXor", pmNotXor}}};
+
+int PenModeToROP2(TPenMode mode) {
+    static const int rop2[] = {R2_BLACK,       R2_WHITE,       R2_NOP,         R2_NOT,      R2_COPYPEN,  R2_NOTCOPYPEN,
+                               R2_MERGEPENNOT, R2_MASKPENNOT,  R2_MERGENOTPEN, R2_MASKNOTPEN, R2_MERGEPEN, R2_NOTMERGEPEN,
+                               R2_MASKPEN,     R2_NOTMASKPEN,  R2_XORPEN,      R2_NOTXORPEN};
+    return (mode >= pmBlack && mode <= pmNotXor) ? rop2[mode] : R2_COPYPEN;
+}
 
 const TIdentMap BrushStyleIdents{{{L"bsSolid", bsSolid}, {L"bsClear", bsClear}, {L"bsHorizontal", bsHorizontal},
                                   {L"bsVertical", bsVertical}, {L"bsFDiagonal", bsFDiagonal},
@@ -177,6 +194,7 @@ const TClassInfo& TPen::StaticClassInfo() {
     static const TClassInfo info = TClassInfo::Make<TPen, TPersistent>(
         L"TPen", {
                      IntProp(L"Color", &TPen::Color, &TPen::SetColor, int64_t(clBlack), &ColorIdents),
+                     EnumProp(L"Mode", &TPen::Mode, &TPen::SetMode, PenModeIdents, std::optional(pmCopy)),
                      EnumProp(L"Style", &TPen::Style, &TPen::SetStyle, PenStyleIdents, std::optional(psSolid)),
                      IntProp(L"Width", &TPen::Width, &TPen::SetWidth, int64_t(1)),
                  });
@@ -190,10 +208,26 @@ TPen::~TPen() {
 void TPen::Assign(const TPersistent& source) {
     const TPen* p = dynamic_cast<const TPen*>(&source);
     if (!p) return TPersistent::Assign(source);
-    if (p == this || (color_ == p->color_ && width_ == p->width_ && style_ == p->style_)) return;
+    if (p == this || (color_ == p->color_ && width_ == p->width_ && style_ == p->style_ && mode_ == p->mode_ &&
+                      dashes_ == p->dashes_))
+        return;
     color_ = p->color_;
     width_ = p->width_;
     style_ = p->style_;
+    mode_ = p->mode_;
+    dashes_ = p->dashes_;
+    Changed();
+}
+
+void TPen::SetMode(TPenMode v) {
+    if (v == mode_) return;
+    mode_ = v;
+    Changed();
+}
+
+void TPen::SetUserDashes(const std::vector<uint32_t>& v) {
+    if (v == dashes_) return;
+    dashes_ = v;
     Changed();
 }
 
@@ -218,9 +252,25 @@ void TPen::SetStyle(TPenStyle v) {
 
 HPEN TPen::Handle() const {
     if (!handle_) {
-        static const int styles[] = {PS_SOLID, PS_DASH, PS_DOT, PS_DASHDOT, PS_DASHDOTDOT, PS_NULL, PS_INSIDEFRAME};
-        const int s = (style_ >= psSolid && style_ <= psInsideFrame) ? styles[style_] : PS_SOLID;
-        handle_ = CreatePen(s, width_, ColorToRGB(color_));
+        const COLORREF rgb = ColorToRGB(color_);
+        if (style_ == psAlternate) {
+            // Every other pixel: only a cosmetic (one-pixel) pen can do that.
+            LOGBRUSH lb{BS_SOLID, rgb, 0};
+            handle_ = ExtCreatePen(PS_COSMETIC | PS_ALTERNATE, 1, &lb, 0, nullptr);
+        } else if (style_ == psUserStyle && !dashes_.empty()) {
+            LOGBRUSH lb{BS_SOLID, rgb, 0};
+            std::vector<DWORD> dashes(dashes_.begin(), dashes_.end());
+            // GDI takes at most 16 entries.
+            const DWORD count = static_cast<DWORD>(std::min<size_t>(dashes.size(), 16));
+            // Geometric, so the lengths are pixels at any width; flat ends keep gaps exact.
+            handle_ = ExtCreatePen(PS_GEOMETRIC | PS_USERSTYLE | PS_ENDCAP_FLAT,
+                                   static_cast<DWORD>(std::max(width_, 1)), &lb, count, dashes.data());
+        } else {
+            static const int styles[] = {PS_SOLID, PS_DASH, PS_DOT, PS_DASHDOT, PS_DASHDOTDOT, PS_NULL, PS_INSIDEFRAME};
+            const int s = (style_ >= psSolid && style_ <= psInsideFrame) ? styles[style_] : PS_SOLID;
+            handle_ = CreatePen(s, width_, rgb);
+        }
+        if (!handle_) handle_ = CreatePen(PS_SOLID, width_, rgb);
     }
     return handle_;
 }
@@ -332,12 +382,25 @@ void TCanvas::SetHandle(HDC dc) {
     dc_ = dc;
 }
 
+HDC TCanvas::RequireHandle() {
+    if (dc_) ValidateHandle();
+    if (!dc_) CreateHandle();
+    return dc_;
+}
+
+HDC TCanvas::Handle() {
+    if (!RequireHandle()) return nullptr;
+    Select();
+    return dc_;
+}
+
 void TCanvas::Select() {
     if (!dc_) return;
     if (!oldFont_) oldFont_ = SelectObject(dc_, font_->Handle());
     if (!oldPen_) oldPen_ = SelectObject(dc_, pen_->Handle());
     if (!oldBrush_) oldBrush_ = SelectObject(dc_, brush_->Handle());
     SetTextColor(dc_, ColorToRGB(font_->Color()));
+    SetROP2(dc_, PenModeToROP2(pen_->Mode()));
     if (brush_->Style() == bsClear) {
         SetBkMode(dc_, TRANSPARENT);
     } else {
@@ -355,39 +418,39 @@ void TCanvas::Deselect() {
 }
 
 void TCanvas::FillRect(const TRect& r) {
-    if (!dc_) return;
+    if (!RequireHandle()) return;
     Select();
     RECT rc{r.Left, r.Top, r.Right, r.Bottom};
     ::FillRect(dc_, &rc, brush_->Handle());
 }
 
 void TCanvas::FrameRect(const TRect& r) {
-    if (!dc_) return;
+    if (!RequireHandle()) return;
     Select();
     RECT rc{r.Left, r.Top, r.Right, r.Bottom};
     ::FrameRect(dc_, &rc, brush_->Handle());
 }
 
 void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
-    if (!dc_) return;
+    if (!RequireHandle()) return;
     Select();
     ::Rectangle(dc_, x1, y1, x2, y2);
 }
 
 void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
-    if (!dc_) return;
+    if (!RequireHandle()) return;
     Select();
     ::Ellipse(dc_, x1, y1, x2, y2);
 }
 
 void TCanvas::RoundRect(int x1, int y1, int x2, int y2, int w, int h) {
-    if (!dc_) return;
+    if (!RequireHandle()) return;
     Select();
     ::RoundRect(dc_, x1, y1, x2, y2, w, h);
 }
 
 void TCanvas::Polyline(const std::vector<TPoint>& points) {
-    if (!dc_ || points.empty()) return;
+    if (points.empty() || !RequireHandle()) return;
     Select();
     std::vector<POINT> pts;
     for (const TPoint& p : points) pts.push_back(POINT{p.X, p.Y});
@@ -396,7 +459,7 @@ void TCanvas::Polyline(const std::vector<TPoint>& points) {
 }
 
 void TCanvas::Polygon(const std::vector<TPoint>& points) {
-    if (!dc_ || points.empty()) return;
+    if (points.empty() || !RequireHandle()) return;
     Select();
     std::vector<POINT> pts;
     for (const TPoint& p : points) pts.push_back(POINT{p.X, p.Y});
@@ -405,34 +468,34 @@ void TCanvas::Polygon(const std::vector<TPoint>& points) {
 
 void TCanvas::MoveTo(int x, int y) {
     penPos_ = TPoint{x, y};
-    if (dc_) MoveToEx(dc_, x, y, nullptr);
+    if (RequireHandle()) MoveToEx(dc_, x, y, nullptr);
 }
 
 void TCanvas::LineTo(int x, int y) {
     penPos_ = TPoint{x, y};
-    if (!dc_) return;
+    if (!RequireHandle()) return;
     Select();
     ::LineTo(dc_, x, y);
 }
 
 void TCanvas::TextOut(int x, int y, const UnicodeString& text) {
-    if (!dc_) return;
+    if (!RequireHandle()) return;
     Select();
-    ExtTextOutW(dc_, x, y, 0, nullptr, text.c_str(), static_cast<UINT>(text.Length()), nullptr);
+    ExtTextOutW(dc_, x, y, static_cast<UINT>(textFlags_), nullptr, text.c_str(), static_cast<UINT>(text.Length()), nullptr);
 }
 
 void TCanvas::TextRect(const TRect& r, int x, int y, const UnicodeString& text) {
-    if (!dc_) return;
+    if (!RequireHandle()) return;
     Select();
     RECT rc{r.Left, r.Top, r.Right, r.Bottom};
-    UINT options = ETO_CLIPPED;
+    UINT options = ETO_CLIPPED | static_cast<UINT>(textFlags_);
     if (brush_->Style() != bsClear) options |= ETO_OPAQUE;
     ExtTextOutW(dc_, x, y, options, &rc, text.c_str(), static_cast<UINT>(text.Length()), nullptr);
 }
 
 TSize TCanvas::TextExtent(const UnicodeString& text) {
     SIZE size{0, 0};
-    if (dc_) {
+    if (RequireHandle()) {
         Select();
         GetTextExtentPoint32W(dc_, text.c_str(), text.Length(), &size);
     } else {
@@ -465,15 +528,17 @@ void TCanvas::StretchDraw(const TRect& r, TGraphic* graphic) {
 }
 
 void TCanvas::CopyRect(const TRect& dest, TCanvas* source, const TRect& src) {
-    if (!dc_ || !source || !source->Handle()) return;
+    if (!source || !RequireHandle()) return;
+    HDC from = source->Handle();
+    if (!from) return;
     Select();
     SetStretchBltMode(dc_, COLORONCOLOR);
-    StretchBlt(dc_, dest.Left, dest.Top, dest.Width(), dest.Height(), source->Handle(), src.Left, src.Top, src.Width(),
-               src.Height(), SRCCOPY);
+    StretchBlt(dc_, dest.Left, dest.Top, dest.Width(), dest.Height(), from, src.Left, src.Top, src.Width(),
+               src.Height(), copyMode_);
 }
 
 void TCanvas::BrushCopy(const TRect& dest, TBitmap* bitmap, const TRect& src, TColor transparentColor) {
-    if (!dc_ || !bitmap || bitmap->Empty()) return;
+    if (!bitmap || bitmap->Empty() || !RequireHandle()) return;
     Select();
     TCanvas* bc = bitmap->Canvas();
     TransparentBlt(dc_, dest.Left, dest.Top, dest.Width(), dest.Height(), bc->Handle(), src.Left, src.Top,
@@ -481,20 +546,20 @@ void TCanvas::BrushCopy(const TRect& dest, TBitmap* bitmap, const TRect& src, TC
 }
 
 void TCanvas::DrawFocusRect(const TRect& r) {
-    if (!dc_) return;
+    if (!RequireHandle()) return;
     Select();
     RECT rc{r.Left, r.Top, r.Right, r.Bottom};
     ::DrawFocusRect(dc_, &rc);
 }
 
 TColor TCanvas::Pixel(int x, int y) {
-    if (!dc_) return clNone;
+    if (!RequireHandle()) return clNone;
     const COLORREF c = GetPixel(dc_, x, y);
     return c == CLR_INVALID ? clNone : static_cast<TColor>(c);
 }
 
 void TCanvas::SetPixel(int x, int y, TColor c) {
-    if (dc_) ::SetPixelV(dc_, x, y, ColorToRGB(c));
+    if (RequireHandle()) ::SetPixelV(dc_, x, y, ColorToRGB(c));
 }
 
 // ---------------------------------------------------------------------------------------

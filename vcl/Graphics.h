@@ -87,8 +87,13 @@ private:
     mutable HFONT handle_ = nullptr;
 };
 
-enum TPenStyle { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame };
+enum TPenStyle { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame, psUserStyle, psAlternate };
 extern const TIdentMap PenStyleIdents;
+// How the pen combines with the pixels under it (the binary raster operations, R2_*).
+enum TPenMode { pmBlack, pmWhite, pmNop, pmNot, pmCopy, pmNotCopy, pmMergePenNot, pmMaskPenNot, pmMergeNotPen,
+                pmMaskNotPen, pmMerge, pmNotMerge, pmMask, pmNotMask, pmXor, pmNotXor };
+extern const TIdentMap PenModeIdents;
+int PenModeToROP2(TPenMode mode);
 
 class TPen : public TPersistent {
     VCL_CLASS(TPen, TPersistent)
@@ -101,6 +106,11 @@ public:
     void SetWidth(int v);
     TPenStyle Style() const { return style_; }
     void SetStyle(TPenStyle v);
+    TPenMode Mode() const { return mode_; }
+    void SetMode(TPenMode v);
+    // Dash and gap lengths in pixels for psUserStyle (none: a solid line).
+    const std::vector<uint32_t>& UserDashes() const { return dashes_; }
+    void SetUserDashes(const std::vector<uint32_t>& v);
     HPEN Handle() const;
     TNotifyEvent OnChange;
 
@@ -109,6 +119,8 @@ private:
     TColor color_ = clBlack;
     int width_ = 1;
     TPenStyle style_ = psSolid;
+    TPenMode mode_ = pmCopy;
+    std::vector<uint32_t> dashes_;
     mutable HPEN handle_ = nullptr;
 };
 
@@ -137,15 +149,28 @@ private:
 class TGraphic;
 class TBitmap;
 
+// Raster operations of CopyRect (SRCCOPY and the rest).
+using TCopyMode = DWORD;
+constexpr TCopyMode cmBlackness = BLACKNESS, cmDstInvert = DSTINVERT, cmMergeCopy = MERGECOPY,
+                    cmMergePaint = MERGEPAINT, cmNotSrcCopy = NOTSRCCOPY, cmNotSrcErase = NOTSRCERASE,
+                    cmPatCopy = PATCOPY, cmPatInvert = PATINVERT, cmPatPaint = PATPAINT, cmSrcAnd = SRCAND,
+                    cmSrcCopy = SRCCOPY, cmSrcErase = SRCERASE, cmSrcInvert = SRCINVERT, cmSrcPaint = SRCPAINT,
+                    cmWhiteness = WHITENESS;
+
 // Drawing surface over a device context. The canvas selects its font, pen and brush
-// into the DC when it draws and deselects them before the handle changes.
+// into the DC when it draws and deselects them before the handle changes. A canvas
+// that can make a DC of its own (a control's) makes it when it first needs one.
 class TCanvas : public TPersistent {
     VCL_CLASS(TCanvas, TPersistent)
 public:
     TCanvas();
     ~TCanvas() override;
-    HDC Handle() const { return dc_; }
-    void SetHandle(HDC dc);  // binds to a DC the canvas does not own (nullptr unbinds)
+    // The DC with the canvas's font, pen and brush selected; made on demand where the
+    // canvas can make one, else nullptr while unbound.
+    HDC Handle();
+    bool HandleAllocated() const { return dc_ != nullptr; }
+    // Binds to a DC the canvas does not own (nullptr unbinds).
+    virtual void SetHandle(HDC dc);
 
     TFont* Font() const { return font_.get(); }
     TPen* Pen() const { return pen_.get(); }
@@ -177,17 +202,32 @@ public:
     void DrawFocusRect(const TRect& r);
     TColor Pixel(int x, int y);
     void SetPixel(int x, int y, TColor c);
+    TCopyMode CopyMode() const { return copyMode_; }
+    void SetCopyMode(TCopyMode v) { copyMode_ = v; }
+    // ExtTextOut options of TextOut and TextRect (ETO_RTLREADING and the like).
+    int TextFlags() const { return textFlags_; }
+    void SetTextFlags(int v) { textFlags_ = v; }
     // One thread draws; locking only counts, for code written against a locking canvas.
     void Lock() { ++lockCount_; }
     void Unlock() { if (lockCount_ > 0) --lockCount_; }
     int LockCount() const { return lockCount_; }
 
+protected:
+    // Gives the canvas a DC when it has none and can make one (control canvases).
+    virtual void CreateHandle() {}
+    // Lets a canvas drop a DC of its own that no longer fits (its window went away).
+    virtual void ValidateHandle() {}
+    // The bound DC, made on demand; nullptr when there is none.
+    HDC RequireHandle();
+    HDC dc_ = nullptr;
+
 private:
     void Select();
     void Deselect();
-    HDC dc_ = nullptr;
     TPoint penPos_;
     int lockCount_ = 0;
+    TCopyMode copyMode_ = cmSrcCopy;
+    int textFlags_ = 0;
     HGDIOBJ oldFont_ = nullptr, oldPen_ = nullptr, oldBrush_ = nullptr;
     std::unique_ptr<TFont> font_;
     std::unique_ptr<TPen> pen_;
