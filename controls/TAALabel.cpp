@@ -1,7 +1,5 @@
 #include "TAALabel.h"
 
-#include "ControlUtil.h"
-
 #include <algorithm>
 
 namespace Taalabel {
@@ -168,19 +166,19 @@ void TAALabel::Paint() {
 }
 
 const TClassInfo& TAALabel::StaticClassInfo() {
-    using namespace vclutil;
     static const TClassInfo info = TClassInfo::Make<TAALabel, TCustomLabel>(
         L"TAALabel",
         {
-            ParentColorProp(true),
-            EnumProp(L"Alignment", &TCustomLabel::Alignment, &TCustomLabel::SetAlignment, AlignmentIdents,
-                     std::optional(taLeftJustify)),
-            BoolProp(L"AutoSize", &TCustomLabel::AutoSize, &TCustomLabel::SetAutoSize, true),
-            ComponentProp(L"FocusControl", &TCustomLabel::FocusControl, &TCustomLabel::SetFocusControl),
-            EnumProp(L"Layout", &TCustomLabel::Layout, &TCustomLabel::SetLayout, TextLayoutIdents,
-                     std::optional(tlTop)),
-            BoolProp(L"ShowAccelChar", &TCustomLabel::ShowAccelChar, &TCustomLabel::SetShowAccelChar, true),
-            BoolProp(L"Transparent", &TCustomLabel::Transparent, &TCustomLabel::SetTransparent, false),
+            Publish(L"ParentColor", true),
+            Publish(L"Alignment"),
+            Publish(L"AutoSize"),
+            Publish(L"FocusControl"),
+            Publish(L"Layout"),
+            Publish(L"ShowAccelChar"),
+            Publish(L"Transparent"),
+            ::Hide(L"Enabled"),
+            ::Hide(L"Hint"),
+            ::Hide(L"OnResize"),
             BoolProp(L"AlphaBlend", &TAALabel::AlphaBlend, &TAALabel::SetAlphaBlend, false),
             IntProp(L"AlphaBlendValue", &TAALabel::AlphaBlendValue, &TAALabel::SetAlphaBlendValue, 0),
             BoolProp(L"StrAlphaBlend", &TAALabel::StrAlphaBlend, &TAALabel::SetStrAlphaBlend, false),
