@@ -575,6 +575,124 @@ const TClassInfo& TBitmap::StaticClassInfo() {
     return info;
 }
 
+const TIdentMap PixelFormatIdents{{{L"pfDevice", pfDevice}, {L"pf1bit", pf1bit}, {L"pf8bit", pf8bit},
+                                   {L"pf24bit", pf24bit}, {L"pf32bit", pf32bit}}};
+
+// A bitmap's canvas makes the bitmap's memory DC again when it needs one.
+class TBitmapCanvas : public TCanvas {
+public:
+    explicit TBitmapCanvas(TBitmap* bitmap) : bitmap_(bitmap) {}
+
+protected:
+    void CreateHandle() override { bitmap_->AttachDC(); }
+
+private:
+    TBitmap* bitmap_;
+};
+
+namespace {
+
+int BitsPerPixel(TPixelFormat f) {
+    switch (f) {
+    case pf1bit: return 1;
+    case pf8bit: return 8;
+    case pf24bit: return 24;
+    default: return 32;
+    }
+}
+
+size_t Stride(int width, int bits) { return ((static_cast<size_t>(width) * static_cast<size_t>(bits) + 31) / 32) * 4; }
+
+RGBQUAD Quad(uint8_t r, uint8_t g, uint8_t b) { return RGBQUAD{b, g, r, 0}; }
+
+// The colour table of a new pf8bit bitmap: black first, the sixteen standard colours,
+// a 6 x 6 x 6 colour cube and greys, white last; every named basic colour is exact.
+const std::vector<RGBQUAD>& DefaultPalette8() {
+    static const std::vector<RGBQUAD> table = [] {
+        std::vector<RGBQUAD> t;
+        const TColor basics[] = {clBlack, clMaroon, clGreen, clOlive, clNavy,   clPurple, clTeal, clGray,
+                                 clSilver, clRed,   clLime,  clYellow, clBlue, clFuchsia, clAqua, clWhite};
+        for (TColor c : basics) t.push_back(Quad(GetRValue(c), GetGValue(c), GetBValue(c)));
+        for (int r = 0; r < 6; ++r)
+            for (int g = 0; g < 6; ++g)
+                for (int b = 0; b < 6; ++b) t.push_back(Quad(uint8_t(r * 51), uint8_t(g * 51), uint8_t(b * 51)));
+        for (int i = 1; t.size() < 255; ++i) t.push_back(Quad(uint8_t(i * 10), uint8_t(i * 10), uint8_t(i * 10)));
+        t.push_back(Quad(255, 255, 255));
+        return t;
+    }();
+    return table;
+}
+
+const std::vector<RGBQUAD>& DefaultPalette1() {
+    static const std::vector<RGBQUAD> table{Quad(0, 0, 0), Quad(255, 255, 255)};
+    return table;
+}
+
+uint32_t QuadToRgb(const RGBQUAD& q) { return (uint32_t(q.rgbRed) << 16) | (uint32_t(q.rgbGreen) << 8) | q.rgbBlue; }
+
+// Nearest entry of a colour table (by the sum of squared channel differences).
+class NearestIndex {
+public:
+    explicit NearestIndex(const std::vector<RGBQUAD>& table) : table_(table) {}
+    uint8_t operator()(uint32_t rgb) {
+        if (auto it = cache_.find(rgb); it != cache_.end()) return it->second;
+        const int r = int(rgb >> 16 & 0xFF), g = int(rgb >> 8 & 0xFF), b = int(rgb & 0xFF);
+        int best = 0;
+        long bestDistance = LONG_MAX;
+        for (size_t i = 0; i < table_.size() && i < 256; ++i) {
+            const int dr = r - table_[i].rgbRed, dg = g - table_[i].rgbGreen, db = b - table_[i].rgbBlue;
+            const long d = long(dr) * dr + long(dg) * dg + long(db) * db;
+            if (d < bestDistance) {
+                bestDistance = d;
+                best = int(i);
+            }
+        }
+        return cache_[rgb] = static_cast<uint8_t>(best);
+    }
+
+private:
+    const std::vector<RGBQUAD>& table_;
+    std::map<uint32_t, uint8_t> cache_;
+};
+
+// A top-down DIB section; nullptr when the size is empty or GDI refuses.
+HBITMAP MakeSection(int width, int height, TPixelFormat format, const std::vector<RGBQUAD>& palette, void** bits) {
+    *bits = nullptr;
+    if (width <= 0 || height <= 0) return nullptr;
+    std::vector<uint8_t> buffer(sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD));
+    auto* bi = reinterpret_cast<BITMAPINFO*>(buffer.data());
+    bi->bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bi->bmiHeader.biWidth = width;
+    bi->bmiHeader.biHeight = -height;
+    bi->bmiHeader.biPlanes = 1;
+    bi->bmiHeader.biBitCount = static_cast<WORD>(BitsPerPixel(format));
+    bi->bmiHeader.biCompression = BI_RGB;
+    const size_t colours = std::min<size_t>(palette.size(), 256);
+    bi->bmiHeader.biClrUsed = static_cast<DWORD>(colours);
+    std::copy_n(palette.begin(), colours, bi->bmiColors);
+    return CreateDIBSection(nullptr, bi, DIB_RGB_COLORS, bits, nullptr, 0);
+}
+
+// Pixels of any bitmap as 0x00RRGGBB, top row first, through GDI.
+std::vector<uint32_t> PixelsOf(HBITMAP bitmap, int width, int height) {
+    std::vector<uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
+    if (pixels.empty()) return pixels;
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bi.bmiHeader.biWidth = width;
+    bi.bmiHeader.biHeight = -height;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    HDC screen = GetDC(nullptr);
+    GetDIBits(screen, bitmap, 0, static_cast<UINT>(height), pixels.data(), &bi, DIB_RGB_COLORS);
+    ReleaseDC(nullptr, screen);
+    for (uint32_t& p : pixels) p &= 0x00FFFFFFu;
+    return pixels;
+}
+
+}  // namespace
+
 TBitmap::TBitmap() = default;
 
 TBitmap::~TBitmap() {
@@ -594,99 +712,263 @@ void TBitmap::FreeDC() {
 
 void TBitmap::Dormant() { FreeDC(); }
 
+HDC TBitmap::AttachDC() {
+    if (!dc_) {
+        dc_ = CreateCompatibleDC(nullptr);
+        if (dc_ && bitmap_) oldBitmap_ = SelectObject(dc_, bitmap_);
+    }
+    if (canvas_ && !canvas_->HandleAllocated()) canvas_->SetHandle(dc_);
+    return dc_;
+}
+
+TCanvas* TBitmap::Canvas() {
+    if (!canvas_) canvas_ = std::make_unique<TBitmapCanvas>(this);
+    AttachDC();
+    return canvas_.get();
+}
+
+void TBitmap::Replace(HBITMAP bitmap, void* bits, TPixelFormat format, int width, int height,
+                      std::vector<RGBQUAD> palette) {
+    FreeDC();
+    if (bitmap_ && bitmap_ != bitmap) DeleteObject(bitmap_);
+    bitmap_ = bitmap;
+    bits_ = bits;
+    format_ = format;
+    palette_ = std::move(palette);
+    width_ = bitmap ? width : 0;
+    height_ = bitmap ? height : 0;
+}
+
+// A blank bitmap of the given size and format (none for an empty size).
+void TBitmap::NewBitmap(int width, int height, TPixelFormat format, std::vector<RGBQUAD> palette) {
+    if (format == pf8bit && palette.empty()) palette = DefaultPalette8();
+    if (format == pf1bit && palette.size() != 2) palette = DefaultPalette1();
+    if (format != pf8bit && format != pf1bit) palette.clear();
+    HBITMAP bitmap = nullptr;
+    void* bits = nullptr;
+    if (width > 0 && height > 0) {
+        if (format == pfDevice) {
+            HDC screen = GetDC(nullptr);
+            bitmap = CreateCompatibleBitmap(screen, width, height);
+            ReleaseDC(nullptr, screen);
+            if (bitmap) {  // black, as a new DIB section is
+                HDC dc = CreateCompatibleDC(nullptr);
+                HGDIOBJ old = SelectObject(dc, bitmap);
+                PatBlt(dc, 0, 0, width, height, BLACKNESS);
+                SelectObject(dc, old);
+                DeleteDC(dc);
+            }
+        } else {
+            bitmap = MakeSection(width, height, format, palette, &bits);
+        }
+        if (!bitmap) throw EOutOfResources(L"Cannot make a bitmap of " + IntToStr(width) + L" x " + IntToStr(height));
+    }
+    Replace(bitmap, bits, format, width, height, std::move(palette));
+}
+
 void TBitmap::SetSize(int width, int height) {
     width = std::max(width, 0);
     height = std::max(height, 0);
     if (width == width_ && height == height_ && bitmap_) return;
-    NewSection(width, height);
+    NewBitmap(width, height, format_, palette_);
     Changed();
 }
 
-// Replaces the bitmap with a blank 32-bit top-down section (none for an empty size).
-void TBitmap::NewSection(int width, int height) {
-    FreeDC();
-    if (bitmap_) DeleteObject(bitmap_);
-    bitmap_ = nullptr;
-    bits_ = nullptr;
-    width_ = width;
-    height_ = height;
-    if (width > 0 && height > 0) {
+std::vector<uint32_t> TBitmap::ReadPixels() const {
+    if (!bitmap_) return {};
+    if (!bits_) return PixelsOf(bitmap_, width_, height_);
+    GdiFlush();
+    std::vector<uint32_t> pixels(static_cast<size_t>(width_) * static_cast<size_t>(height_));
+    const size_t stride = Stride(width_, BitsPerPixel(format_));
+    for (int y = 0; y < height_; ++y) {
+        const uint8_t* row = static_cast<const uint8_t*>(bits_) + stride * static_cast<size_t>(y);
+        uint32_t* out = pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(width_);
+        for (int x = 0; x < width_; ++x) {
+            switch (format_) {
+            case pf1bit: {
+                const size_t i = (row[x / 8] >> (7 - x % 8)) & 1;
+                out[x] = i < palette_.size() ? QuadToRgb(palette_[i]) : 0;
+                break;
+            }
+            case pf8bit: out[x] = row[x] < palette_.size() ? QuadToRgb(palette_[row[x]]) : 0; break;
+            case pf24bit: out[x] = (uint32_t(row[3 * x + 2]) << 16) | (uint32_t(row[3 * x + 1]) << 8) | row[3 * x]; break;
+            default: out[x] = reinterpret_cast<const uint32_t*>(row)[x] & 0x00FFFFFFu; break;
+            }
+        }
+    }
+    return pixels;
+}
+
+// Writes 0x00RRGGBB pixels (top row first) into a bitmap of the same size.
+void TBitmap::WritePixels(const std::vector<uint32_t>& pixels) {
+    if (!bitmap_ || pixels.size() != static_cast<size_t>(width_) * static_cast<size_t>(height_)) return;
+    if (!bits_) {
         BITMAPINFO bi{};
         bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        bi.bmiHeader.biWidth = width;
-        bi.bmiHeader.biHeight = -height;  // top-down rows
+        bi.bmiHeader.biWidth = width_;
+        bi.bmiHeader.biHeight = -height_;
         bi.bmiHeader.biPlanes = 1;
         bi.bmiHeader.biBitCount = 32;
         bi.bmiHeader.biCompression = BI_RGB;
-        bitmap_ = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits_, nullptr, 0);
-        if (!bitmap_) {
-            width_ = height_ = 0;
-            bits_ = nullptr;
+        HDC screen = GetDC(nullptr);
+        SetDIBits(screen, bitmap_, 0, static_cast<UINT>(height_), pixels.data(), &bi, DIB_RGB_COLORS);
+        ReleaseDC(nullptr, screen);
+        return;
+    }
+    GdiFlush();
+    NearestIndex nearest(palette_);
+    const size_t stride = Stride(width_, BitsPerPixel(format_));
+    for (int y = 0; y < height_; ++y) {
+        uint8_t* row = static_cast<uint8_t*>(bits_) + stride * static_cast<size_t>(y);
+        const uint32_t* in = pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(width_);
+        for (int x = 0; x < width_; ++x) {
+            const uint32_t p = in[x];
+            switch (format_) {
+            case pf1bit: {
+                const uint8_t bit = static_cast<uint8_t>(0x80 >> (x % 8));
+                if (nearest(p)) row[x / 8] |= bit;
+                else row[x / 8] &= static_cast<uint8_t>(~bit);
+                break;
+            }
+            case pf8bit: row[x] = nearest(p); break;
+            case pf24bit:
+                row[3 * x] = uint8_t(p);
+                row[3 * x + 1] = uint8_t(p >> 8);
+                row[3 * x + 2] = uint8_t(p >> 16);
+                break;
+            default: reinterpret_cast<uint32_t*>(row)[x] = p; break;
+            }
         }
     }
+}
+
+void TBitmap::SetPixelFormat(TPixelFormat v) {
+    if (v < pfDevice || v > pf32bit) throw EInvalidGraphic(L"Unsupported pixel format");
+    if (v == format_) return;
+    if (!bitmap_) {
+        format_ = v;
+        palette_.clear();
+        if (v == pf8bit) palette_ = DefaultPalette8();
+        if (v == pf1bit) palette_ = DefaultPalette1();
+        return;
+    }
+    const std::vector<uint32_t> pixels = ReadPixels();
+    NewBitmap(width_, height_, v, {});
+    WritePixels(pixels);
+    Changed();
+}
+
+void TBitmap::SetHandleType(TBitmapHandleType v) {
+    if (v == HandleType()) return;
+    SetPixelFormat(v == bmDDB ? pfDevice : pf32bit);
+}
+
+int TBitmap::BytesPerScanLine() const {
+    if (format_ == pfDevice) return static_cast<int>(Stride(width_, 32));
+    return static_cast<int>(Stride(width_, BitsPerPixel(format_)));
+}
+
+void* TBitmap::ScanLine(int row) {
+    if (!bitmap_ || row < 0 || row >= height_) throw ERangeError(L"Scan line index out of range");
+    if (!bits_) SetPixelFormat(pf32bit);
+    if (!bits_) throw EInvalidGraphic(L"The bitmap has no pixel rows");
+    GdiFlush();
+    return static_cast<uint8_t*>(bits_) + static_cast<size_t>(row) * Stride(width_, BitsPerPixel(format_));
+}
+
+TColor TBitmap::PixelColor(int x, int y) const {
+    if (!bitmap_ || x < 0 || y < 0 || x >= width_ || y >= height_) return clNone;
+    uint32_t rgb = 0;
+    if (bits_) {
+        GdiFlush();
+        const uint8_t* row = static_cast<const uint8_t*>(bits_) + Stride(width_, BitsPerPixel(format_)) * size_t(y);
+        switch (format_) {
+        case pf1bit: {
+            const size_t i = (row[x / 8] >> (7 - x % 8)) & 1;
+            rgb = i < palette_.size() ? QuadToRgb(palette_[i]) : 0;
+            break;
+        }
+        case pf8bit: rgb = row[x] < palette_.size() ? QuadToRgb(palette_[row[x]]) : 0; break;
+        case pf24bit: rgb = (uint32_t(row[3 * x + 2]) << 16) | (uint32_t(row[3 * x + 1]) << 8) | row[3 * x]; break;
+        default: rgb = reinterpret_cast<const uint32_t*>(row)[x] & 0x00FFFFFFu; break;
+        }
+    } else {
+        HDC dc = CreateCompatibleDC(nullptr);
+        HGDIOBJ old = dc_ ? nullptr : SelectObject(dc, bitmap_);
+        const COLORREF c = GetPixel(dc_ ? dc_ : dc, x, y);
+        if (old) SelectObject(dc, old);
+        DeleteDC(dc);
+        if (c == CLR_INVALID) return clNone;
+        return static_cast<TColor>(c);
+    }
+    // 0x00RRGGBB to the 0x00BBGGRR of a TColor.
+    return static_cast<TColor>(RGB(rgb >> 16 & 0xFF, rgb >> 8 & 0xFF, rgb & 0xFF));
+}
+
+TColor TBitmap::TransparentColor() const {
+    if (transparentMode_ == tmFixed && transparentColor_ != clNone) return transparentColor_;
+    return height_ > 0 ? PixelColor(0, height_ - 1) : clNone;
+}
+
+void TBitmap::SetTransparentColor(TColor v) {
+    transparentColor_ = v;
+    transparentMode_ = v == clNone ? tmAuto : tmFixed;
 }
 
 void TBitmap::Assign(const TPersistent& source) {
     const auto* src = dynamic_cast<const TBitmap*>(&source);
     if (!src) return inherited::Assign(source);
     if (src == this) return;
-    // A section of the same size is reused, as SetSize does.
-    if (!bits_ || width_ != src->width_ || height_ != src->height_) NewSection(src->width_, src->height_);
+    NewBitmap(src->width_, src->height_, src->format_, src->palette_);
     if (bits_ && src->bits_) {
         GdiFlush();  // drawing on either canvas may still be queued
-        std::memcpy(bits_, src->bits_, static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4);
-    } else if (bitmap_ && src->bitmap_) {
-        // A bitmap of another format (a file's, a handle's): through GDI, without
-        // giving the const source a memory DC it did not have.
-        HDC from = src->dc_ ? src->dc_ : CreateCompatibleDC(nullptr);
-        HGDIOBJ old = src->dc_ ? nullptr : SelectObject(from, src->bitmap_);
-        BitBlt(Canvas()->Handle(), 0, 0, width_, height_, from, 0, 0, SRCCOPY);
-        if (!src->dc_) {
-            SelectObject(from, old);
-            DeleteDC(from);
-        }
+        std::memcpy(bits_, src->bits_, Stride(width_, BitsPerPixel(format_)) * static_cast<size_t>(height_));
+    } else if (bitmap_) {
+        WritePixels(src->ReadPixels());
     }
     transparent_ = src->transparent_;
+    transparentMode_ = src->transparentMode_;
+    transparentColor_ = src->transparentColor_;
     Changed();
-}
-
-void* TBitmap::ScanLine(int row) {
-    if (!bits_ || row < 0 || row >= height_) throw ERangeError(L"Scan line index out of range");
-    GdiFlush();
-    return static_cast<uint8_t*>(bits_) + static_cast<size_t>(row) * static_cast<size_t>(width_) * 4;
-}
-
-TCanvas* TBitmap::Canvas() {
-    if (!canvas_) canvas_ = std::make_unique<TCanvas>();
-    if (!dc_) {
-        dc_ = CreateCompatibleDC(nullptr);
-        if (dc_ && bitmap_) oldBitmap_ = SelectObject(dc_, bitmap_);
-        canvas_->SetHandle(dc_);
-    }
-    return canvas_.get();
 }
 
 void TBitmap::SetHandle(HBITMAP bitmap) {
     if (bitmap == bitmap_) return;
-    FreeDC();
-    if (bitmap_) DeleteObject(bitmap_);
-    bitmap_ = bitmap;
-    bits_ = nullptr;
-    width_ = height_ = 0;
-    if (bitmap_) {
-        DIBSECTION ds{};
-        if (GetObjectW(bitmap_, sizeof(ds), &ds) == sizeof(ds)) {
-            width_ = ds.dsBm.bmWidth;
-            height_ = std::abs(ds.dsBm.bmHeight);
-            // Only a top-down 32-bit section has the row layout ScanLine promises.
-            if (ds.dsBm.bmBitsPixel == 32 && ds.dsBmih.biHeight < 0) bits_ = ds.dsBm.bmBits;
-        } else {
-            BITMAP bm{};
-            if (GetObjectW(bitmap_, sizeof(bm), &bm)) {
-                width_ = bm.bmWidth;
-                height_ = bm.bmHeight;
-            }
+    if (!bitmap) {
+        Replace(nullptr, nullptr, format_, 0, 0, palette_);
+        Changed();
+        return;
+    }
+    DIBSECTION ds{};
+    if (GetObjectW(bitmap, sizeof(ds), &ds) == sizeof(ds)) {
+        const int width = ds.dsBm.bmWidth, height = std::abs(ds.dsBm.bmHeight);
+        const int bpp = ds.dsBm.bmBitsPixel;
+        std::vector<RGBQUAD> table;
+        if (bpp <= 8) {
+            table.resize(size_t(1) << bpp);
+            HDC dc = CreateCompatibleDC(nullptr);
+            HGDIOBJ old = SelectObject(dc, bitmap);
+            table.resize(GetDIBColorTable(dc, 0, static_cast<UINT>(table.size()), table.data()));
+            SelectObject(dc, old);
+            DeleteDC(dc);
         }
+        const TPixelFormat format = bpp == 1 ? pf1bit : bpp <= 8 ? pf8bit : bpp == 32 ? pf32bit : pf24bit;
+        const bool usable = ds.dsBmih.biHeight < 0 && ds.dsBmih.biCompression == BI_RGB &&
+                            (bpp == 1 || bpp == 8 || bpp == 24 || bpp == 32);
+        if (usable) {
+            Replace(bitmap, ds.dsBm.bmBits, format, width, height, std::move(table));
+        } else {
+            // Bottom-up or of another depth: into a top-down section of the nearest format.
+            const std::vector<uint32_t> pixels = PixelsOf(bitmap, width, height);
+            if (format == pf8bit) table.resize(256, Quad(0, 0, 0));
+            DeleteObject(bitmap);
+            NewBitmap(width, height, format, std::move(table));
+            WritePixels(pixels);
+        }
+    } else {
+        BITMAP bm{};
+        if (!GetObjectW(bitmap, sizeof(bm), &bm)) throw EInvalidGraphic(L"Invalid bitmap handle");
+        Replace(bitmap, nullptr, pfDevice, bm.bmWidth, bm.bmHeight, {});
     }
     Changed();
 }
@@ -701,12 +983,12 @@ HBITMAP TBitmap::ReleaseHandle() {
 }
 
 void TBitmap::Draw(TCanvas* canvas, const TRect& rect) {
-    if (!bitmap_ || !canvas || !canvas->Handle()) return;
-    HDC src = Canvas()->Handle();
+    if (!bitmap_ || !canvas) return;
     HDC dst = canvas->Handle();
+    HDC src = Canvas()->Handle();
+    if (!dst || !src) return;
     if (transparent_) {
-        // The bottom-left pixel names the transparent colour.
-        const COLORREF key = GetPixel(src, 0, height_ - 1);
+        const COLORREF key = ColorToRGB(TransparentColor());
         TransparentBlt(dst, rect.Left, rect.Top, rect.Width(), rect.Height(), src, 0, 0, width_, height_, key);
     } else if (rect.Width() == width_ && rect.Height() == height_) {
         BitBlt(dst, rect.Left, rect.Top, width_, height_, src, 0, 0, SRCCOPY);
@@ -720,11 +1002,218 @@ void TBitmap::Draw(TCanvas* canvas, const TRect& rect) {
     }
 }
 
-void TBitmap::LoadFromFile(const UnicodeString& fileName) {
-    HANDLE h = LoadImageW(nullptr, fileName.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION);
-    if (!h) throw EOSError(L"Cannot load the bitmap " + fileName, GetLastError());
-    SetHandle(static_cast<HBITMAP>(h));
+// ---------------------------------------------------------------------------------------
+// Windows bitmap files
+
+namespace {
+
+uint16_t Get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+uint32_t Get32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+void Put16(std::vector<uint8_t>& v, uint16_t x) {
+    v.push_back(uint8_t(x));
+    v.push_back(uint8_t(x >> 8));
 }
+void Put32(std::vector<uint8_t>& v, uint32_t x) {
+    for (int i = 0; i < 4; ++i) v.push_back(uint8_t(x >> (8 * i)));
+}
+
+[[noreturn]] void BadBitmap(const wchar_t* why) { throw EInvalidGraphic(UnicodeString(L"Invalid bitmap: ") + why); }
+
+// Position and width of the lowest set bit run of a channel mask.
+void MaskShape(uint32_t mask, int& shift, int& bits) {
+    shift = bits = 0;
+    if (!mask) return;
+    while (!(mask >> shift & 1)) ++shift;
+    while (shift + bits < 32 && (mask >> (shift + bits) & 1)) ++bits;
+}
+
+uint8_t Channel(uint32_t pixel, uint32_t mask) {
+    int shift, bits;
+    MaskShape(mask, shift, bits);
+    if (!bits) return 0;
+    const uint32_t v = (pixel & mask) >> shift;
+    const uint32_t max = bits >= 32 ? 0xFFFFFFFFu : (1u << bits) - 1;
+    return static_cast<uint8_t>((uint64_t(v) * 255 + max / 2) / max);
+}
+
+// The largest side a bitmap file may give; larger ones are taken as damage.
+constexpr int32_t kMaxSide = 32768;
+constexpr uint64_t kMaxPixels = 64ull * 1024 * 1024;
+
+}  // namespace
+
+void TBitmap::LoadFromBytes(const uint8_t* data, size_t size) {
+    if (!data || size < 14 + 40) BadBitmap(L"too short");
+    if (data[0] != 'B' || data[1] != 'M') BadBitmap(L"no bitmap signature");
+    const uint32_t offBits = Get32(data + 10);
+    const uint8_t* info = data + 14;
+    const uint32_t headerSize = Get32(info);
+    if (headerSize < 40 || headerSize > size - 14) BadBitmap(L"unsupported header");
+    const int32_t width = static_cast<int32_t>(Get32(info + 4));
+    const int32_t rawHeight = static_cast<int32_t>(Get32(info + 8));
+    const uint16_t planes = Get16(info + 12);
+    const uint16_t bpp = Get16(info + 14);
+    const uint32_t compression = Get32(info + 16);
+    uint32_t clrUsed = Get32(info + 32);
+    if (planes != 1) BadBitmap(L"planes");
+    if (width <= 0 || width > kMaxSide || rawHeight == 0 || rawHeight < -kMaxSide || rawHeight > kMaxSide)
+        BadBitmap(L"size out of range");
+    const bool topDown = rawHeight < 0;
+    const int32_t height = topDown ? -rawHeight : rawHeight;
+    if (uint64_t(width) * uint64_t(height) > kMaxPixels) BadBitmap(L"size out of range");
+    if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) BadBitmap(L"bit depth");
+    uint32_t masks[3] = {0, 0, 0};
+    if (compression == BI_BITFIELDS) {
+        if (bpp != 16 && bpp != 32) BadBitmap(L"compression");
+        const size_t at = headerSize >= 52 ? 14 + 40 : 14 + headerSize;
+        if (at + 12 > size) BadBitmap(L"too short");
+        for (int i = 0; i < 3; ++i) masks[i] = Get32(data + at + 4 * size_t(i));
+    } else if (compression == BI_RGB) {
+        if (bpp == 16) {
+            masks[0] = 0x7C00;
+            masks[1] = 0x03E0;
+            masks[2] = 0x001F;
+        } else if (bpp == 32) {
+            masks[0] = 0xFF0000;
+            masks[1] = 0x00FF00;
+            masks[2] = 0x0000FF;
+        }
+    } else {
+        BadBitmap(L"compressed bitmaps are not supported");
+    }
+    std::vector<RGBQUAD> table;
+    if (bpp <= 8) {
+        const uint32_t maxColours = 1u << bpp;
+        if (clrUsed == 0 || clrUsed > maxColours) clrUsed = maxColours;
+        const size_t at = 14 + size_t(headerSize);
+        if (at + size_t(clrUsed) * 4 > size) BadBitmap(L"colour table cut short");
+        for (uint32_t i = 0; i < clrUsed; ++i) {
+            const uint8_t* q = data + at + 4 * size_t(i);
+            table.push_back(RGBQUAD{q[0], q[1], q[2], 0});
+        }
+    }
+    const size_t stride = Stride(width, bpp);
+    if (offBits < 14 + headerSize || offBits > size || stride * size_t(height) > size - offBits)
+        BadBitmap(L"pixel data cut short");
+    const uint8_t* pixelsAt = data + offBits;
+    auto rowAt = [&](int y) { return pixelsAt + stride * size_t(topDown ? y : height - 1 - y); };
+
+    const TPixelFormat format = bpp == 1 ? pf1bit : bpp <= 8 ? pf8bit : bpp == 32 ? pf32bit : pf24bit;
+    if (format == pf8bit) table.resize(256, Quad(0, 0, 0));
+    if (format == pf1bit) table.resize(2, Quad(0, 0, 0));
+    TBitmap loaded;
+    loaded.NewBitmap(width, height, format, table);
+    const size_t outStride = Stride(width, BitsPerPixel(format));
+    auto* out = static_cast<uint8_t*>(loaded.bits_);
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* in = rowAt(y);
+        uint8_t* o = out + outStride * size_t(y);
+        if (bpp == 1 || bpp == 8 || bpp == 24) {
+            std::memcpy(o, in, std::min(stride, outStride));
+        } else if (bpp == 4) {
+            for (int x = 0; x < width; ++x) o[x] = (x % 2) ? (in[x / 2] & 0x0F) : (in[x / 2] >> 4);
+        } else if (bpp == 16) {
+            for (int x = 0; x < width; ++x) {
+                const uint32_t p = Get16(in + 2 * size_t(x));
+                o[3 * x + 2] = Channel(p, masks[0]);
+                o[3 * x + 1] = Channel(p, masks[1]);
+                o[3 * x] = Channel(p, masks[2]);
+            }
+        } else {  // 32
+            for (int x = 0; x < width; ++x) {
+                const uint32_t p = Get32(in + 4 * size_t(x));
+                o[4 * x + 2] = Channel(p, masks[0]);
+                o[4 * x + 1] = Channel(p, masks[1]);
+                o[4 * x] = Channel(p, masks[2]);
+                o[4 * x + 3] = 0;
+            }
+        }
+    }
+    NewBitmap(0, 0, format_, palette_);  // drops the old pixels
+    Replace(loaded.bitmap_, loaded.bits_, format, width, height, loaded.palette_);
+    loaded.bitmap_ = nullptr;
+    loaded.bits_ = nullptr;
+    Changed();
+}
+
+std::vector<uint8_t> TBitmap::SaveToBytes() const {
+    // A device bitmap is written as a pf32bit DIB.
+    TBitmap dib;
+    const TBitmap* from = this;
+    if (bitmap_ && !bits_) {
+        dib.Assign(*this);
+        dib.SetPixelFormat(pf32bit);
+        from = &dib;
+    }
+    const int bpp = from->bitmap_ ? BitsPerPixel(from->format_) : 32;
+    const int width = from->width_, height = from->height_;
+    const size_t stride = Stride(width, bpp);
+    const size_t colours = from->bitmap_ && bpp <= 8 ? from->palette_.size() : 0;
+    const size_t offBits = 14 + 40 + colours * 4;
+    const size_t imageSize = stride * size_t(height);
+    std::vector<uint8_t> v;
+    v.reserve(offBits + imageSize);
+    v.push_back('B');
+    v.push_back('M');
+    Put32(v, static_cast<uint32_t>(offBits + imageSize));
+    Put32(v, 0);
+    Put32(v, static_cast<uint32_t>(offBits));
+    Put32(v, 40);
+    Put32(v, static_cast<uint32_t>(width));
+    Put32(v, static_cast<uint32_t>(height));  // rows bottom-up, as most readers expect
+    Put16(v, 1);
+    Put16(v, static_cast<uint16_t>(bpp));
+    Put32(v, BI_RGB);
+    Put32(v, static_cast<uint32_t>(imageSize));
+    Put32(v, 3780);  // 96 DPI in pixels per metre
+    Put32(v, 3780);
+    Put32(v, static_cast<uint32_t>(colours));
+    Put32(v, 0);
+    for (size_t i = 0; i < colours; ++i) {
+        const RGBQUAD& q = from->palette_[i];
+        v.insert(v.end(), {q.rgbBlue, q.rgbGreen, q.rgbRed, 0});
+    }
+    if (from->bits_) {
+        GdiFlush();
+        for (int y = height - 1; y >= 0; --y) {
+            const uint8_t* row = static_cast<const uint8_t*>(from->bits_) + stride * size_t(y);
+            v.insert(v.end(), row, row + stride);
+        }
+    }
+    return v;
+}
+
+std::vector<uint8_t> ReadFileBytes(const UnicodeString& fileName) {
+    HANDLE f = CreateFileW(fileName.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (f == INVALID_HANDLE_VALUE) throw EOSError(L"Cannot open " + fileName, GetLastError());
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(f, &size) || size.QuadPart > 1024ll * 1024 * 1024) {
+        const DWORD error = GetLastError();
+        CloseHandle(f);
+        throw EOSError(L"Cannot read " + fileName, error);
+    }
+    std::vector<uint8_t> bytes(static_cast<size_t>(size.QuadPart));
+    DWORD got = 0;
+    const BOOL ok = bytes.empty() || ReadFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr);
+    const DWORD error = GetLastError();
+    CloseHandle(f);
+    if (!ok || got != bytes.size()) throw EOSError(L"Cannot read " + fileName, error);
+    return bytes;
+}
+
+void WriteFileBytes(const UnicodeString& fileName, const std::vector<uint8_t>& bytes) {
+    HANDLE f = CreateFileW(fileName.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (f == INVALID_HANDLE_VALUE) throw EOSError(L"Cannot create " + fileName, GetLastError());
+    DWORD written = 0;
+    const BOOL ok = bytes.empty() || WriteFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    const DWORD error = GetLastError();
+    CloseHandle(f);
+    if (!ok || written != bytes.size()) throw EOSError(L"Cannot write " + fileName, error);
+}
+
+void TBitmap::LoadFromFile(const UnicodeString& fileName) { LoadFromBytes(ReadFileBytes(fileName)); }
+
+void TBitmap::SaveToFile(const UnicodeString& fileName) const { WriteFileBytes(fileName, SaveToBytes()); }
 
 // ---------------------------------------------------------------------------------------
 // TIcon

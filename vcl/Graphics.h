@@ -247,46 +247,109 @@ protected:
     void Changed() { if (OnChange) OnChange(this); }
 };
 
-// A device-dependent bitmap with its own memory DC canvas.
+// How a bitmap keeps its pixels: pfDevice is a device-dependent bitmap (bmDDB); the
+// others are top-down DIB sections whose rows ScanLine hands out, each padded to a
+// multiple of four bytes: pf1bit (two-colour table, bit 7 of a byte is the leftmost
+// pixel), pf8bit (256-colour table, one index per byte), pf24bit (blue, green, red) and
+// pf32bit (blue, green, red and an unused fourth byte).
+enum TPixelFormat { pfDevice, pf1bit, pf8bit, pf24bit, pf32bit };
+extern const TIdentMap PixelFormatIdents;
+enum TBitmapHandleType { bmDIB, bmDDB };
+enum TTransparentMode { tmAuto, tmFixed };
+
+// A picture file or data block that cannot be read.
+class EInvalidGraphic : public Exception { using Exception::Exception; };
+// The system refused a GDI object (a bitmap too large for memory).
+class EOutOfResources : public Exception { using Exception::Exception; };
+
+// A bitmap with its own memory DC canvas. New bitmaps are pf32bit DIBs; the format
+// is kept by SetSize, changed by SetPixelFormat (which converts the pixels) and taken
+// from a file by LoadFromFile.
 class TBitmap : public TGraphic {
     VCL_CLASS(TBitmap, TGraphic)
 public:
     TBitmap();
     ~TBitmap() override;
-    // From another TBitmap: a copy of its pixels, size and Transparent that shares
-    // no handle with it.
+    // From another TBitmap: a copy of its pixels, format, size and transparency that
+    // shares no handle with it.
     void Assign(const TPersistent& source) override;
     int Width() const override { return width_; }
     int Height() const override { return height_; }
     bool Empty() const override { return bitmap_ == nullptr; }
     void Draw(TCanvas* canvas, const TRect& rect) override;
-    void SetSize(int width, int height);  // 32 bits per pixel, contents cleared
+    void SetSize(int width, int height);  // in the current format, contents cleared (black)
     void SetWidth(int w) { SetSize(w, height_); }
     void SetHeight(int h) { SetSize(width_, h); }
+
+    TPixelFormat PixelFormat() const { return format_; }
+    void SetPixelFormat(TPixelFormat v);
+    TBitmapHandleType HandleType() const { return format_ == pfDevice ? bmDDB : bmDIB; }
+    // bmDDB makes a device bitmap (pfDevice); bmDIB a pf32bit DIB of a device bitmap.
+    void SetHandleType(TBitmapHandleType v);
+
     TCanvas* Canvas();
     HBITMAP Handle() const { return bitmap_; }
-    // Takes ownership of a bitmap handle (the previous one is freed).
+    // Takes ownership of a bitmap handle (the previous one is freed). A DIB section of
+    // any depth becomes a DIB of the nearest format; any other bitmap is pfDevice.
     void SetHandle(HBITMAP bitmap);
     HBITMAP ReleaseHandle();
+
+    // Transparent drawing leaves out pixels of TransparentColor: with tmAuto the colour
+    // of the bottom-left pixel, read through the bitmap's own format; setting a colour
+    // switches to tmFixed.
     bool Transparent() const { return transparent_; }
     void SetTransparent(bool v) { transparent_ = v; }
-    // Releases the memory DC so the bitmap can be selected elsewhere (image lists).
+    TTransparentMode TransparentMode() const { return transparentMode_; }
+    void SetTransparentMode(TTransparentMode v) { transparentMode_ = v; }
+    TColor TransparentColor() const;
+    void SetTransparentColor(TColor v);
+    // The colour of one pixel through the bitmap's format (clNone outside the bitmap).
+    TColor PixelColor(int x, int y) const;
+
+    // Releases the memory DC so the bitmap can be selected elsewhere (image lists); the
+    // canvas makes a new one when it next draws.
     void Dormant();
-    // Row of 32-bit BGRA pixels (top row 0) of a bitmap made by SetSize.
+    // Start of a row of pixels (top row 0) in the layout PixelFormat describes; a
+    // device bitmap becomes a pf32bit DIB first. Raises ERangeError outside the rows.
     void* ScanLine(int row);
-    void LoadFromFile(const UnicodeString& fileName);  // .bmp
+    int BytesPerScanLine() const;
+    // The colour table of a pf1bit or pf8bit bitmap (empty for the others).
+    const std::vector<RGBQUAD>& ColorTable() const { return palette_; }
+
+    // Windows bitmap files (.bmp): written in the bitmap's format (pfDevice as
+    // pf32bit); read in theirs (4-bit files as pf8bit, 16-bit ones as pf24bit).
+    // A damaged or unsupported file raises EInvalidGraphic.
+    void LoadFromFile(const UnicodeString& fileName);
+    void SaveToFile(const UnicodeString& fileName) const;
+    void LoadFromBytes(const uint8_t* data, size_t size);
+    void LoadFromBytes(const std::vector<uint8_t>& data) { LoadFromBytes(data.data(), data.size()); }
+    std::vector<uint8_t> SaveToBytes() const;
 
 private:
+    friend class TBitmapCanvas;
+    HDC AttachDC();
     void FreeDC();
-    void NewSection(int width, int height);
+    void Replace(HBITMAP bitmap, void* bits, TPixelFormat format, int width, int height,
+                 std::vector<RGBQUAD> palette);
+    void NewBitmap(int width, int height, TPixelFormat format, std::vector<RGBQUAD> palette);
+    std::vector<uint32_t> ReadPixels() const;  // 0x00RRGGBB, top row first
+    void WritePixels(const std::vector<uint32_t>& pixels);
     HBITMAP bitmap_ = nullptr;
     void* bits_ = nullptr;
+    TPixelFormat format_ = pf32bit;
+    std::vector<RGBQUAD> palette_;
     HDC dc_ = nullptr;
     HGDIOBJ oldBitmap_ = nullptr;
     int width_ = 0, height_ = 0;
     bool transparent_ = false;
+    TTransparentMode transparentMode_ = tmAuto;
+    TColor transparentColor_ = clNone;
     std::unique_ptr<TCanvas> canvas_;
 };
+
+// Bytes of a file (raises EOSError when it cannot be read) and back.
+std::vector<uint8_t> ReadFileBytes(const UnicodeString& fileName);
+void WriteFileBytes(const UnicodeString& fileName, const std::vector<uint8_t>& bytes);
 
 // An icon; it owns its handle and destroys it when freed or replaced.
 class TIcon : public TGraphic {
