@@ -1136,7 +1136,8 @@ void TBitmap::LoadFromBytes(const uint8_t* data, size_t size) {
     Changed();
 }
 
-std::vector<uint8_t> TBitmap::SaveToBytes() const {
+void TBitmap::WriteFileImage(const std::function<void(size_t)>& reserve,
+                             const std::function<void(const uint8_t*, size_t)>& sink) const {
     // A device bitmap is written as a pf32bit DIB.
     TBitmap dib;
     const TBitmap* from = this;
@@ -1151,8 +1152,9 @@ std::vector<uint8_t> TBitmap::SaveToBytes() const {
     const size_t colours = from->bitmap_ && bpp <= 8 ? from->palette_.size() : 0;
     const size_t offBits = 14 + 40 + colours * 4;
     const size_t imageSize = stride * size_t(height);
+    reserve(offBits + imageSize);
     std::vector<uint8_t> v;
-    v.reserve(offBits + imageSize);
+    v.reserve(offBits);
     v.push_back('B');
     v.push_back('M');
     Put32(v, static_cast<uint32_t>(offBits + imageSize));
@@ -1173,14 +1175,18 @@ std::vector<uint8_t> TBitmap::SaveToBytes() const {
         const RGBQUAD& q = from->palette_[i];
         v.insert(v.end(), {q.rgbBlue, q.rgbGreen, q.rgbRed, 0});
     }
+    sink(v.data(), v.size());
     if (from->bits_) {
         GdiFlush();
-        for (int y = height - 1; y >= 0; --y) {
-            const uint8_t* row = static_cast<const uint8_t*>(from->bits_) + stride * size_t(y);
-            v.insert(v.end(), row, row + stride);
-        }
+        for (int y = height - 1; y >= 0; --y) sink(static_cast<const uint8_t*>(from->bits_) + stride * size_t(y), stride);
     }
-    return v;
+}
+
+std::vector<uint8_t> TBitmap::SaveToBytes() const {
+    std::vector<uint8_t> bytes;
+    WriteFileImage([&](size_t total) { bytes.reserve(total); },
+                   [&](const uint8_t* data, size_t size) { bytes.insert(bytes.end(), data, data + size); });
+    return bytes;
 }
 
 std::vector<uint8_t> ReadFileBytes(const UnicodeString& fileName) {
@@ -1213,7 +1219,43 @@ void WriteFileBytes(const UnicodeString& fileName, const std::vector<uint8_t>& b
 
 void TBitmap::LoadFromFile(const UnicodeString& fileName) { LoadFromBytes(ReadFileBytes(fileName)); }
 
-void TBitmap::SaveToFile(const UnicodeString& fileName) const { WriteFileBytes(fileName, SaveToBytes()); }
+void TBitmap::SaveToFile(const UnicodeString& fileName) const {
+    // Streamed through one buffer: a large bitmap needs no second copy of its pixels.
+    HANDLE f = CreateFileW(fileName.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (f == INVALID_HANDLE_VALUE) throw EOSError(L"Cannot create " + fileName, GetLastError());
+    constexpr size_t capacity = size_t(1) << 20;
+    std::vector<uint8_t> buffer;
+    buffer.reserve(capacity);
+    DWORD error = 0;
+    auto write = [&](const uint8_t* data, size_t size) {
+        while (size > 0 && !error) {
+            const DWORD piece = static_cast<DWORD>(std::min<size_t>(size, capacity));
+            DWORD written = 0;
+            if (!WriteFile(f, data, piece, &written, nullptr) || written != piece) {
+                const DWORD e = GetLastError();
+                error = e ? e : ERROR_WRITE_FAULT;
+            }
+            data += piece;
+            size -= piece;
+        }
+    };
+    try {
+        WriteFileImage([](size_t) {}, [&](const uint8_t* data, size_t size) {
+            if (buffer.size() + size > capacity) {
+                write(buffer.data(), buffer.size());
+                buffer.clear();
+            }
+            if (size >= capacity) write(data, size);
+            else buffer.insert(buffer.end(), data, data + size);
+        });
+        write(buffer.data(), buffer.size());
+    } catch (...) {
+        CloseHandle(f);
+        throw;
+    }
+    CloseHandle(f);
+    if (error) throw EOSError(L"Cannot write " + fileName, error);
+}
 
 // ---------------------------------------------------------------------------------------
 // TIcon

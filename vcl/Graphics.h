@@ -332,6 +332,9 @@ private:
     void Replace(HBITMAP bitmap, void* bits, TPixelFormat format, int width, int height,
                  std::vector<RGBQUAD> palette);
     void NewBitmap(int width, int height, TPixelFormat format, std::vector<RGBQUAD> palette);
+    // The bitmap file: reserve(total size) once, then sink(bytes) piece by piece.
+    void WriteFileImage(const std::function<void(size_t)>& reserve,
+                        const std::function<void(const uint8_t*, size_t)>& sink) const;
     std::vector<uint32_t> ReadPixels() const;  // 0x00RRGGBB, top row first
     void WritePixels(const std::vector<uint32_t>& pixels);
     HBITMAP bitmap_ = nullptr;
