@@ -5,6 +5,11 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstring>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace Aafont {
 
@@ -68,50 +73,103 @@ TCellExtent CellExtent(int size, int64_t x, int64_t y, int targetWidth, int targ
     return TCellExtent{static_cast<int>(std::max<int64_t>(w, -1)), static_cast<int>(std::max<int64_t>(h, -1))};
 }
 
-void CountInk(const TSampleRows& scratch, int shift, int cw, int ch, int32_t* coverage) {
-    if (cw <= 0 || ch <= 0) return;
+namespace {
+
+// acc[i] += 1 for every non-zero sample of a row (16 at a time where SSE2 is there).
+void AddInked(const uint8_t* row, uint8_t* acc, int n) {
+    int i = 0;
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi8(1);
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
+        const __m128i inked = _mm_andnot_si128(_mm_cmpeq_epi8(v, zero), one);
+        __m128i* a = reinterpret_cast<__m128i*>(acc + i);
+        _mm_storeu_si128(a, _mm_add_epi8(_mm_loadu_si128(a), inked));
+    }
+#endif
+    for (; i < n; ++i) acc[i] = static_cast<uint8_t>(acc[i] + (row[i] != 0));
+}
+
+}  // namespace
+
+TInkRows CountInk(const TSampleRows& scratch, int shift, int cw, int ch, int32_t* coverage) {
+    TInkRows ink{ch, 0};
+    if (cw <= 0 || ch <= 0) return ink;
     std::fill(coverage, coverage + static_cast<size_t>(cw) * static_cast<size_t>(ch), 0);
     const int sub = 1 << shift;
     // Never read past the scratch rows, whatever the caller asks for.
     const int kEnd = std::min(cw, scratch.Width >> shift);
     const int jEnd = std::min(ch, scratch.Height >> shift);
+    const int width = kEnd << shift;
+    // Per scratch column, the inked samples of the sub-rows of one output row (at most
+    // 16 per column: shift 4 has 16 sub-rows).
+    std::vector<uint8_t> acc(static_cast<size_t>(width) + 16);
     for (int j = 0; j < jEnd; ++j) {
+        std::fill(acc.begin(), acc.begin() + width, uint8_t{0});
+        for (int r = j << shift, end = r + sub; r < end; ++r) AddInked(scratch.Row(r), acc.data(), width);
+        if (std::all_of(acc.begin(), acc.begin() + width, [](uint8_t v) { return v == 0; })) continue;
+        ink.First = std::min(ink.First, j);
+        ink.End = j + 1;
         int32_t* counters = coverage + static_cast<size_t>(j) * static_cast<size_t>(cw);
-        for (int r = j << shift, end = r + sub; r < end; ++r) {
-            const uint8_t* p = scratch.Row(r);
+        const uint8_t* a = acc.data();
+        if (shift == 2) {
+            for (int k = 0; k < kEnd; ++k, a += 4) {
+                uint32_t four;
+                std::memcpy(&four, a, 4);
+                counters[k] = static_cast<int32_t>((four * 0x01010101u) >> 24);  // sum of the 4 bytes
+            }
+        } else {
             for (int k = 0; k < kEnd; ++k) {
                 int32_t n = 0;
-                for (int s = 0; s < sub; ++s) n += p[s] != 0;
-                counters[k] += n;
-                p += sub;
+                for (int s = 0; s < sub; ++s) n += *a++;
+                counters[k] = n;
             }
         }
     }
+    return ink;
 }
 
 void BlendCell(const TPixelRows& target, int64_t x, int64_t y, int cw, int ch, const int32_t* coverage,
-               TColor color, int shift) {
+               TColor color, int shift, TInkRows ink) {
     if (cw <= 0 || ch <= 0) return;
     const COLORREF rgb = ColorToRGB(color);
     const int32_t v[3] = {GetBValue(rgb), GetGValue(rgb), GetRValue(rgb)};
     const int bits = 2 * shift;
+    const int32_t full = int32_t{1} << bits;  // every sample inked: the colour itself
     // Cut the cell to the target on every side; nothing outside its pixels is touched.
     const int k0 = static_cast<int>(std::clamp<int64_t>(-x, 0, cw));
     const int k1 = static_cast<int>(std::clamp<int64_t>(static_cast<int64_t>(target.Width) - x, 0, cw));
-    const int j0 = static_cast<int>(std::clamp<int64_t>(-y, 0, ch));
-    const int j1 = static_cast<int>(std::clamp<int64_t>(static_cast<int64_t>(target.Height) - y, 0, ch));
+    const int j0 = static_cast<int>(std::clamp<int64_t>(std::max<int64_t>(-y, ink.First), 0, ch));
+    const int j1 = static_cast<int>(
+        std::clamp<int64_t>(std::min<int64_t>(static_cast<int64_t>(target.Height) - y, ink.End), 0, ch));
     for (int j = j0; j < j1; ++j) {
         const int32_t* counters = coverage + static_cast<size_t>(j) * static_cast<size_t>(cw);
         uint8_t* p = target.Row(static_cast<int>(y + j)) + (x + k0) * 3;
         for (int k = k0; k < k1; ++k, p += 3) {
             const int32_t n = counters[k];
             if (n == 0) continue;
+            if (n == full) {
+                p[0] = static_cast<uint8_t>(v[0]);
+                p[1] = static_cast<uint8_t>(v[1]);
+                p[2] = static_cast<uint8_t>(v[2]);
+                continue;
+            }
             for (int c = 0; c < 3; ++c) {
                 const int32_t d = p[c];
                 p[c] = static_cast<uint8_t>(d + (((v[c] - d) * n) >> bits));
             }
         }
     }
+}
+
+void FillRows(const TPixelRows& target, TColor color) {
+    if (target.Width <= 0 || target.Height <= 0) return;
+    const COLORREF rgb = ColorToRGB(color);
+    const uint8_t bgr[3] = {GetBValue(rgb), GetGValue(rgb), GetRValue(rgb)};
+    const size_t bytes = static_cast<size_t>(target.Width) * 3;
+    uint8_t* first = target.Row(0);
+    for (size_t i = 0; i < bytes; i += 3) std::memcpy(first + i, bgr, 3);
+    for (int r = 1; r < target.Height; ++r) std::memcpy(target.Row(r), first, bytes);
 }
 
 std::wstring ShiftJisToUtf16(std::string_view bytes) {
@@ -184,3 +242,118 @@ void ReplaceFileSafely(const std::wstring& target, const std::function<void(cons
 }
 
 }  // namespace Aafont
+
+// ---------------------------------------------------------------------------------------
+// AAFont
+
+using namespace Aafont;
+
+AAFont::AAFont() {
+    // "ＭＳ ゴシック" in code page 932.
+    fontName_ = "\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E";
+    Rebuild(24, 2);
+}
+
+AAFont::~AAFont() = default;
+
+void AAFont::SetSize(int size) {
+    CheckSize(size);
+    Rebuild(size, shift_);
+}
+
+void AAFont::SetSupersampling(int shift) {
+    CheckShift(shift);
+    Rebuild(size_, shift);
+}
+
+void AAFont::SetFontName(const std::string& name) {
+    fontName_ = name;
+    ApplyFont();
+}
+
+void AAFont::SetStyle(uint32_t style) {
+    style_ = style & ~(1u << fsItalic);
+    ApplyFont();
+}
+
+void AAFont::Rebuild(int size, int shift) {
+    // Everything new is made before anything is replaced, so a refused allocation
+    // leaves the renderer as it was.
+    const int s = size << shift;
+    auto scratch = std::make_unique<TBitmap>();
+    scratch->SetPixelFormat(pf8bit);
+    scratch->SetSize(s, s);
+    std::vector<int32_t> coverage(static_cast<size_t>(size) * static_cast<size_t>(size));
+    scratch_ = std::move(scratch);
+    coverage_ = std::move(coverage);
+    size_ = size;
+    shift_ = shift;
+    ApplyFont();
+}
+
+void AAFont::ApplyFont() {
+    TCanvas* c = scratch_->Canvas();
+    c->Brush()->SetStyle(bsSolid);
+    c->Brush()->SetColor(clBlack);
+    TFont* f = c->Font();
+    f->SetColor(clWhite);
+    f->SetName(ShiftJisToUtf16(fontName_));
+    f->SetHeight(size_ << shift_);  // positive: the cell height
+    f->SetStyle(style_);
+}
+
+TTextMetrics AAFont::Metrics() const { return TTextMetrics{size_, Spacing, LineSpacing, TabSize}; }
+
+TPixelRows AAFont::Rows(TBitmap* target) {
+    if (!target || target->PixelFormat() != pf24bit)
+        throw EInvalidGraphic(L"AAFont draws on 24-bit bitmaps only");
+    TPixelRows rows;
+    rows.Width = target->Width();
+    rows.Height = target->Height();
+    if (rows.Width > 0 && rows.Height > 0) {
+        rows.First = static_cast<uint8_t*>(target->ScanLine(0));
+        rows.Stride = target->BytesPerScanLine();
+    } else {
+        rows.Width = rows.Height = 0;
+    }
+    return rows;
+}
+
+void AAFont::Draw(const TPixelRows& target, int64_t x, int64_t y, std::string_view character) {
+    const TCellExtent cell = CellExtent(size_, x, y, target.Width, target.Height, ShadowOffset);
+    if (cell.Width <= 0 || cell.Height <= 0) return;
+    // Neither the cell nor its shadow reaches into the target: nothing to count.
+    const int64_t shadow = std::max(0, ShadowOffset);
+    if (x + cell.Width + shadow <= 0 || y + cell.Height + shadow <= 0) return;
+
+    TCanvas* c = scratch_->Canvas();
+    const int s = size_ << shift_;
+    c->FillRect(Rect(0, 0, s, s));
+    c->TextOut(0, 0, ShiftJisToUtf16(character));
+    const TSampleRows samples{static_cast<const uint8_t*>(scratch_->ScanLine(0)), scratch_->BytesPerScanLine(), s, s};
+    const TInkRows ink = CountInk(samples, shift_, cell.Width, cell.Height, coverage_.data());
+    if (ink.Empty()) return;
+    if (ShadowOffset != 0)
+        BlendCell(target, x + ShadowOffset, y + ShadowOffset, cell.Width, cell.Height, coverage_.data(), ShadowColor,
+                  shift_, ink);
+    BlendCell(target, x, y, cell.Width, cell.Height, coverage_.data(), Color, shift_, ink);
+}
+
+void AAFont::DrawChar(TBitmap* target, int x, int y, const std::string& character) {
+    Draw(Rows(target), x, y, character);
+}
+
+void AAFont::TextOut(TBitmap* target, int x, int y, const std::string& text) {
+    const TPixelRows rows = Rows(target);
+    LayoutText(text, x, y, Metrics(), [&](int64_t cx, int64_t cy, std::string_view c) { Draw(rows, cx, cy, c); });
+}
+
+void AAFont::SaveCharSheet(TColor background, const std::string& fileName) {
+    TBitmap sheet;
+    sheet.SetPixelFormat(pf24bit);
+    sheet.SetSize(SheetColumns * size_, SheetRows * size_);
+    const TPixelRows rows = Rows(&sheet);
+    FillRows(rows, background);  // the brush's fill, row by row
+    for (const TSheetCell& cell : SheetCells(size_)) Draw(rows, cell.X, cell.Y, cell.Character());
+    ReplaceFileSafely(ShiftJisToUtf16(fileName), [&](const std::wstring& temp) { sheet.SaveToFile(temp); });
+}

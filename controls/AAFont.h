@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -66,15 +67,24 @@ struct TCellExtent {
 };
 TCellExtent CellExtent(int size, int64_t x, int64_t y, int targetWidth, int targetHeight, int shadowOffset);
 
+// Rows [First, End) of a coverage grid that hold ink; empty when First >= End.
+struct TInkRows {
+    int First = 0, End = 0;
+    bool Empty() const { return First >= End; }
+};
+
 // Counts the inked samples of the top-left (cw << shift) x (ch << shift) block of the
 // scratch rows into coverage, a grid cw wide and ch high (overwritten, not added to).
-void CountInk(const TSampleRows& scratch, int shift, int cw, int ch, int32_t* coverage);
+TInkRows CountInk(const TSampleRows& scratch, int shift, int cw, int ch, int32_t* coverage);
 
 // Blends color into the cw x ch cell at (x, y) by the coverage counts: each byte d
 // becomes d + (((v - d) * n) >> (2 * shift)). Pixels outside the target are left out,
-// on every side.
+// on every side. Only the grid rows in ink are visited (all by default).
 void BlendCell(const TPixelRows& target, int64_t x, int64_t y, int cw, int ch, const int32_t* coverage,
-               TColor color, int shift);
+               TColor color, int shift, TInkRows ink = TInkRows{0, 1 << 30});
+
+// Sets every pixel of the rows to color.
+void FillRows(const TPixelRows& target, TColor color);
 
 // Shift JIS bytes to UTF-16 through the system's code page 932 conversion.
 std::wstring ShiftJisToUtf16(std::string_view bytes);
@@ -97,3 +107,59 @@ std::vector<TSheetCell> SheetCells(int size);
 void ReplaceFileSafely(const std::wstring& target, const std::function<void(const std::wstring&)>& write);
 
 }  // namespace Aafont
+
+// Renders 8-bit Shift JIS text anti-aliased onto 24-bit bitmaps: each character is drawn
+// white on black into a scratch bitmap 2^Shift times the cell's size, its inked samples
+// are counted per output pixel, and the counts blend first the shadow colour (moved by
+// ShadowOffset) and then the text colour into the target.
+class AAFont {
+public:
+    AAFont();
+    virtual ~AAFont();
+    AAFont(const AAFont&) = delete;
+    AAFont& operator=(const AAFont&) = delete;
+
+    // Cell size in output pixels (1 to 1024): the line height and a two-byte advance.
+    int Size() const { return size_; }
+    void SetSize(int size);
+    // Samples per output pixel: 2^shift squared (shift 0 to 4).
+    int Shift() const { return shift_; }
+    void SetSupersampling(int shift);
+    std::string FontName() const { return fontName_; }
+    void SetFontName(const std::string& name);
+    uint32_t Style() const { return style_; }  // bits of TFontStyle; never fsItalic
+    void SetStyle(uint32_t style);
+
+    // Draws text with its first cell's top-left corner at (x, y); tabs and line feeds
+    // move the position, other control bytes are skipped.
+    void TextOut(TBitmap* target, int x, int y, const std::string& text);
+    // Draws one character of one or two bytes into the cell at (x, y).
+    void DrawChar(TBitmap* target, int x, int y, const std::string& character);
+    // Writes every printable single-byte character and every two-byte code in a grid of
+    // 94 x 96 cells to a 24-bit bitmap file; the file is replaced only once the whole
+    // sheet is written.
+    void SaveCharSheet(TColor background, const std::string& fileName);
+
+    TBitmap* ScratchBitmap() const { return scratch_.get(); }
+
+    TColor Color = clWhite;
+    TColor ShadowColor = clBlack;
+    int ShadowOffset = 1;  // pixels right and down; 0: no shadow
+    int Spacing = 0;       // added to every advance
+    int LineSpacing = 0;   // added to the line height
+    int TabSize = 4;       // in half cells
+
+private:
+    static Aafont::TPixelRows Rows(TBitmap* target);
+    Aafont::TTextMetrics Metrics() const;
+    void Rebuild(int size, int shift);
+    void ApplyFont();
+    void Draw(const Aafont::TPixelRows& target, int64_t x, int64_t y, std::string_view character);
+
+    std::unique_ptr<TBitmap> scratch_;
+    std::vector<int32_t> coverage_;
+    int size_ = 0;
+    int shift_ = 2;
+    std::string fontName_;
+    uint32_t style_ = 0;
+};

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -309,7 +311,7 @@ TEST(AAFontSave, FailedWriteKeepsTheOldFile) {
         WriteAll(temp, "half");
         throw EOSError(L"disk full", ERROR_DISK_FULL);
     }), EOSError);
-    EXPECT_EQ(ReadAll(target), "good old sheet");
+    EXPECT_TRUE(ReadAll(target) == "good old sheet");
     EXPECT_EQ(dir.Files(), std::vector<std::wstring>{L"sheet.bmp"});  // no leftover beside it
 }
 
@@ -332,6 +334,212 @@ TEST(AAFontSave, MissingFolderRaises) {
     EXPECT_THROW(ReplaceFileSafely(dir.File(L"no\\such\\sheet.bmp"), [&](const std::wstring&) { wrote = true; }),
                  EOSError);
     EXPECT_FALSE(wrote);
+}
+
+// ---------------------------------------------------------------------------------------
+// The renderer on real bitmaps
+
+// A pf24bit bitmap filled with one colour; rows are padded, so width 5 leaves one spare
+// byte at the end of each row that no drawing may touch.
+std::unique_ptr<TBitmap> Canvas24(int w, int h, uint8_t fill, uint8_t padding = 0x5A) {
+    auto b = std::make_unique<TBitmap>();
+    b->SetPixelFormat(pf24bit);
+    b->SetSize(w, h);
+    for (int y = 0; y < h; ++y) {
+        auto* row = static_cast<uint8_t*>(b->ScanLine(y));
+        std::memset(row, fill, static_cast<size_t>(w * 3));
+        std::memset(row + w * 3, padding, static_cast<size_t>(b->BytesPerScanLine() - w * 3));
+    }
+    return b;
+}
+
+std::vector<uint8_t> AllBytes(TBitmap* b) {
+    std::vector<uint8_t> bytes;
+    for (int y = 0; y < b->Height(); ++y) {
+        const auto* row = static_cast<const uint8_t*>(b->ScanLine(y));
+        bytes.insert(bytes.end(), row, row + b->BytesPerScanLine());
+    }
+    return bytes;
+}
+
+const uint8_t* Px(TBitmap* b, int x, int y) { return static_cast<const uint8_t*>(b->ScanLine(y)) + x * 3; }
+
+// The bounding box of the pixels that differ from fill (empty: Right < Left).
+TRect Changed(TBitmap* b, uint8_t fill) {
+    TRect r{b->Width(), b->Height(), -1, -1};
+    for (int y = 0; y < b->Height(); ++y)
+        for (int x = 0; x < b->Width(); ++x) {
+            const uint8_t* p = Px(b, x, y);
+            if (p[0] != fill || p[1] != fill || p[2] != fill) {
+                r.Left = std::min(r.Left, x);
+                r.Top = std::min(r.Top, y);
+                r.Right = std::max(r.Right, x);
+                r.Bottom = std::max(r.Bottom, y);
+            }
+        }
+    return r;
+}
+
+const std::string kBlock = "\x81\xA1";  // a full-width black square
+
+TEST(AAFontRenderer, StartsWithItsDefaults) {
+    AAFont font;
+    EXPECT_EQ(font.Size(), 24);
+    EXPECT_EQ(font.Shift(), 2);
+    EXPECT_EQ(font.ScratchBitmap()->Width(), 96);
+    EXPECT_EQ(font.ScratchBitmap()->PixelFormat(), pf8bit);
+    EXPECT_EQ(font.ScratchBitmap()->Canvas()->Font()->Name(), UnicodeString(L"\xFF2D\xFF33 \x30B4\x30B7\x30C3\x30AF"));
+    EXPECT_EQ(font.Color, clWhite);
+    EXPECT_EQ(font.ShadowColor, clBlack);
+    EXPECT_EQ(font.ShadowOffset, 1);
+    EXPECT_EQ(font.TabSize, 4);
+}
+
+TEST(AAFontRenderer, FullyInkedPixelsTakeTheColourAndTheShadowLiesBelow) {
+    AAFont font;
+    font.Color = clRed;
+    font.ShadowColor = clBlue;
+    font.ShadowOffset = 2;
+    auto target = Canvas24(60, 40, 0);
+    font.DrawChar(target.get(), 10, 5, kBlock);
+    const TRect ink = Changed(target.get(), 0);
+    // Everything stays inside the cell and its shadow.
+    EXPECT_GE(ink.Left, 10);
+    EXPECT_GE(ink.Top, 5);
+    EXPECT_LE(ink.Right, 10 + 24 + 2 - 1);
+    EXPECT_LE(ink.Bottom, 5 + 24 + 2 - 1);
+    // The middle of the square is text colour exactly; its lower right edge is shadow.
+    const uint8_t* mid = Px(target.get(), 22, 17);
+    EXPECT_EQ(mid[2], 255);
+    EXPECT_EQ(mid[0], 0);
+    const uint8_t* shadow = Px(target.get(), ink.Right, ink.Bottom);
+    EXPECT_GT(shadow[0], 0);
+    EXPECT_EQ(shadow[2], 0);
+}
+
+TEST(AAFontRenderer, CharacterAtTheRightEdgeIsCutLessTheShadow) {
+    AAFont font;
+    font.ShadowOffset = 0;
+    auto target = Canvas24(40, 40, 0);
+    font.DrawChar(target.get(), 40 - 10, 0, kBlock);
+    const TRect ink = Changed(target.get(), 0);
+    EXPECT_LE(ink.Right, 39);
+    font.ShadowOffset = 1;
+    auto cut = Canvas24(40, 40, 0);
+    font.DrawChar(cut.get(), 40 - 10, 0, kBlock);
+    // Nine columns of text (30..38) and its shadow one further.
+    for (int y = 0; y < 40; ++y) EXPECT_EQ(Px(cut.get(), 39, y)[2], 0) << y;  // no text colour there
+    EXPECT_LE(Changed(cut.get(), 0).Right, 39);
+}
+
+TEST(AAFontRenderer, NegativePositionsAndShadowsStayInsideTheTarget) {
+    AAFont font;
+    font.ShadowColor = clBlue;
+    struct Case { int X, Y, Shadow; };
+    for (const Case& c : {Case{-6, -6, 1}, Case{-30, 0, 1}, Case{0, -23, 1}, Case{2, 2, -5}, Case{-3, -20, -4},
+                          Case{-2147483647 - 1, -2147483647 - 1, 1}, Case{0, 0, -2147483647 - 1}}) {
+        font.ShadowOffset = c.Shadow;
+        auto target = Canvas24(5, 5, 0x80);
+        const std::vector<uint8_t> before = AllBytes(target.get());
+        font.TextOut(target.get(), c.X, c.Y, kBlock + "AB");
+        const std::vector<uint8_t> after = AllBytes(target.get());
+        const int stride = target->BytesPerScanLine();
+        for (int y = 0; y < 5; ++y)
+            for (int i = 15; i < stride; ++i)
+                EXPECT_EQ(after[static_cast<size_t>(y * stride + i)], 0x5A) << c.X << "," << c.Y << " row " << y;
+    }
+    // A square at (-6, -6) still shows its lower right part.
+    font.ShadowOffset = 0;
+    auto target = Canvas24(5, 5, 0);
+    font.DrawChar(target.get(), -6, -6, kBlock);
+    EXPECT_EQ(Px(target.get(), 4, 4)[0], 255);
+}
+
+TEST(AAFontRenderer, RefusesTargetsThatAreNot24Bit) {
+    AAFont font;
+    for (TPixelFormat format : {pf32bit, pf8bit, pf1bit, pfDevice}) {
+        TBitmap target;
+        target.SetPixelFormat(format);
+        target.SetSize(30, 30);
+        const std::vector<uint8_t> before = target.SaveToBytes();
+        EXPECT_THROW(font.TextOut(&target, 0, 0, "AB"), EInvalidGraphic) << format;
+        EXPECT_THROW(font.DrawChar(&target, 0, 0, "A"), EInvalidGraphic) << format;
+        EXPECT_EQ(target.SaveToBytes(), before) << format;
+    }
+    EXPECT_THROW(font.DrawChar(nullptr, 0, 0, "A"), EInvalidGraphic);
+}
+
+TEST(AAFontRenderer, SizesAndShiftsOutsideTheirRangesLeaveTheRendererAsItWas) {
+    AAFont font;
+    font.SetSize(16);
+    for (int bad : {0, -1, 1025, -2147483647 - 1}) EXPECT_THROW(font.SetSize(bad), ERangeError) << bad;
+    for (int bad : {-1, 5, 12, 31}) EXPECT_THROW(font.SetSupersampling(bad), ERangeError) << bad;
+    EXPECT_EQ(font.Size(), 16);
+    EXPECT_EQ(font.Shift(), 2);
+    EXPECT_EQ(font.ScratchBitmap()->Width(), 64);
+    EXPECT_EQ(font.ScratchBitmap()->Canvas()->Font()->Height(), 64);
+    auto target = Canvas24(40, 20, 0);
+    font.TextOut(target.get(), 0, 0, kBlock);  // still draws
+    EXPECT_LE(Changed(target.get(), 0).Right, 16);
+}
+
+TEST(AAFontRenderer, SupersamplingThreeMakesAnEightTimesScratch) {
+    AAFont font;
+    font.SetSupersampling(3);
+    EXPECT_EQ(font.ScratchBitmap()->Width(), 192);
+    EXPECT_EQ(font.ScratchBitmap()->Height(), 192);
+    EXPECT_EQ(font.ScratchBitmap()->Canvas()->Font()->Height(), 192);
+    font.ShadowOffset = 0;
+    auto target = Canvas24(30, 30, 0);
+    font.DrawChar(target.get(), 0, 0, kBlock);
+    EXPECT_EQ(Px(target.get(), 12, 12)[1], 255);
+}
+
+TEST(AAFontRenderer, StyleNeverKeepsItalic) {
+    AAFont font;
+    font.SetStyle((1u << fsBold) | (1u << fsItalic));
+    EXPECT_EQ(font.Style(), 1u << fsBold);
+    EXPECT_EQ(font.ScratchBitmap()->Canvas()->Font()->Style(), 1u << fsBold);
+}
+
+TEST(AAFontRenderer, LeadByteAtTheEndRaisesAfterDrawingWhatCameBefore) {
+    AAFont font;
+    auto target = Canvas24(60, 30, 0);
+    EXPECT_THROW(font.TextOut(target.get(), 0, 0, kBlock + "\x82"), ERangeError);
+    EXPECT_GE(Changed(target.get(), 0).Right, 10);
+}
+
+TEST(AAFontRenderer, SheetAtSixteenPixels) {
+    TempFolder dir;
+    const std::wstring file = dir.File(L"sheet.bmp");
+    AAFont font;
+    font.SetSize(16);
+    font.Color = clBlack;
+    font.ShadowOffset = 0;
+    std::string name(file.begin(), file.end());  // the temporary folder's name is ASCII
+    font.SaveCharSheet(clWhite, name);
+    TBitmap sheet;
+    sheet.LoadFromFile(file);
+    EXPECT_EQ(sheet.Width(), 1504);
+    EXPECT_EQ(sheet.Height(), 1536);
+    EXPECT_EQ(sheet.PixelFormat(), pf24bit);
+    // The square 0x81 0xA1 is cell 188 + 96 = 284: column 2 of row 3.
+    EXPECT_EQ(sheet.PixelColor(2 * 16 + 8, 3 * 16 + 8), clBlack);
+    // The ideographic space 0x81 0x40 at (0, 32) leaves its cell blank.
+    EXPECT_EQ(sheet.PixelColor(8, 32 + 8), clWhite);
+    EXPECT_EQ(dir.Files(), std::vector<std::wstring>{L"sheet.bmp"});
+}
+
+TEST(AAFontRenderer, FailedSheetKeepsTheOldFile) {
+    TempFolder dir;
+    const std::wstring file = dir.File(L"sheet.bmp");
+    WriteAll(file, "good old sheet");
+    AAFont font;
+    font.SetSize(1024);  // a sheet of 96256 x 98304 pixels: more than any bitmap may hold
+    std::string name(file.begin(), file.end());
+    EXPECT_ANY_THROW(font.SaveCharSheet(clWhite, name));
+    EXPECT_TRUE(ReadAll(file) == "good old sheet");
+    EXPECT_EQ(dir.Files(), std::vector<std::wstring>{L"sheet.bmp"});
 }
 
 }  // namespace
