@@ -1,5 +1,6 @@
 #include "ControlSet.h"
 
+#include "CuteBtn.h"
 #include "TAALabel.h"
 
 #include <mutex>
@@ -8,6 +9,7 @@ void RegisterControlSet() {
     static std::once_flag once;
     std::call_once(once, [] {
         // One line per unit, in the order of the palette.
+        Cutebtn::Register();
         Taalabel::Register();
     });
 }

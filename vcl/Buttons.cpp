@@ -1,6 +1,8 @@
 // Bit button and speed button.
 #include "Buttons.h"
 
+#include "ControlUtil.h"
+
 #include <algorithm>
 
 const TIdentMap ButtonLayoutIdents{
@@ -441,7 +443,7 @@ const TClassInfo& TBitBtn::StaticClassInfo() {
 const TClassInfo& TSpeedButton::StaticClassInfo() {
     static const TClassInfo info = TClassInfo::Make<TSpeedButton, TGraphicControl>(
         L"TSpeedButton",
-        {
+        vclutil::WithCommonProps({
             BoolProp(L"AllowAllUp", &TSpeedButton::AllowAllUp, &TSpeedButton::SetAllowAllUp, false),
             IntProp(L"GroupIndex", &TSpeedButton::GroupIndex, &TSpeedButton::SetGroupIndex, 0),
             BoolProp(L"Down", &TSpeedButton::Down, &TSpeedButton::SetDown, false),
@@ -453,6 +455,6 @@ const TClassInfo& TSpeedButton::StaticClassInfo() {
             IntProp(L"NumGlyphs", &TSpeedButton::NumGlyphs, &TSpeedButton::SetNumGlyphs, 1),
             IntProp(L"Spacing", &TSpeedButton::Spacing, &TSpeedButton::SetSpacing, 4),
             BoolProp(L"Transparent", &TSpeedButton::Transparent, &TSpeedButton::SetTransparent, true),
-        });
+        }, false));
     return info;
 }

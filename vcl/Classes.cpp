@@ -357,6 +357,32 @@ void TStrings::SetStrings(const std::vector<UnicodeString>& lines) {
     EndUpdate();
 }
 
+UnicodeString TStrings::Text() const {
+    std::wstring text;
+    const int n = Count();
+    for (int i = 0; i < n; ++i) {
+        text += Get(i).std();
+        text += L"\r\n";
+    }
+    return UnicodeString(std::move(text));
+}
+
+void TStrings::SetText(const UnicodeString& text) { SetStrings(SplitLines(text)); }
+
+std::vector<UnicodeString> SplitLines(const UnicodeString& text) {
+    std::vector<UnicodeString> lines;
+    const std::wstring& s = text.std();
+    size_t start = 0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] != L'\r' && s[i] != L'\n') continue;
+        lines.emplace_back(s.substr(start, i - start));
+        if (s[i] == L'\r' && i + 1 < s.size() && s[i + 1] == L'\n') ++i;
+        start = i + 1;
+    }
+    if (start < s.size()) lines.emplace_back(s.substr(start));
+    return lines;
+}
+
 void TStrings::Assign(const TPersistent& source) {
     const TStrings* other = dynamic_cast<const TStrings*>(&source);
     if (!other) {

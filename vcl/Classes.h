@@ -480,6 +480,10 @@ public:
     virtual int IndexOf(const UnicodeString& s) const;  // case-insensitive
     std::vector<UnicodeString> ToVector() const;
     void SetStrings(const std::vector<UnicodeString>& lines);
+    // All lines, each followed by CR LF.
+    UnicodeString Text() const;
+    // Replaces the lines by the text split at CR, LF or CR LF (SplitLines).
+    void SetText(const UnicodeString& text);
     void Assign(const TPersistent& source) override;
     // Batches changes: OnChange fires once, at the outermost EndUpdate, if anything changed.
     void BeginUpdate();
@@ -495,6 +499,10 @@ private:
     int updateCount_ = 0;
     bool changedInUpdate_ = false;
 };
+
+// Lines of a text split at CR, LF or CR LF; a break at the very end starts no new line,
+// so "a\r\nb\r\n" and "a\nb" both give 'a' and 'b', and the empty text gives none.
+std::vector<UnicodeString> SplitLines(const UnicodeString& text);
 
 class TStringList : public TStrings {
     VCL_CLASS(TStringList, TStrings)

@@ -621,14 +621,14 @@ using namespace vclutil;
 const TClassInfo& TTabControl::StaticClassInfo() {
     static const TClassInfo info = TClassInfo::Make<TTabControl, TWinControl>(
         L"TTabControl",
-        {
+        WithCommonProps({
             Publish(L"TabStop", true),
             BoolProp(L"MultiLine", &TTabControl::MultiLine, &TTabControl::SetMultiLine, false),
             ObjectProp(L"Tabs", &TTabControl::Tabs),
             IntProp(L"TabIndex", &TTabControl::TabIndex, &TTabControl::SetTabIndex, -1),
             EventProp(L"OnChanging", &TTabControl::OnChanging),
             EventProp(L"OnChange", &TTabControl::OnChange),
-        });
+        }, true));
     return info;
 }
 
@@ -662,7 +662,7 @@ const TClassInfo& TListItems::StaticClassInfo() {
 const TClassInfo& TListView::StaticClassInfo() {
     static const TClassInfo info = TClassInfo::Make<TListView, TWinControl>(
         L"TListView",
-        {
+        WithCommonProps({
             Publish(L"Color", clWindow),
             Publish(L"TabStop", true),
             EnumProp(L"BorderStyle", &TListView::BorderStyle, &TListView::SetBorderStyle, ControlBorderStyleIdents,
@@ -681,6 +681,6 @@ const TClassInfo& TListView::StaticClassInfo() {
                      std::optional(vsIcon)),
             EventProp(L"OnChange", &TListView::OnChange),
             EventProp(L"OnSelectItem", &TListView::OnSelectItem),
-        });
+        }, true));
     return info;
 }

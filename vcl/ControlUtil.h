@@ -54,6 +54,21 @@ inline TPropInfo StoredIf(TPropInfo p, std::function<bool(const TObject*)> store
     return p;
 }
 inline bool Never(const TObject*) { return false; }
+
+// The inherited properties every concrete control of the library publishes, after its
+// own list; windowed ones add the keyboard and window ones.
+inline std::vector<TPropInfo> WithCommonProps(std::vector<TPropInfo> own, bool windowed) {
+    for (const wchar_t* name :
+         {L"Anchors", L"Constraints", L"Margins", L"AlignWithMargins", L"Cursor", L"PopupMenu", L"ParentShowHint",
+          L"Action", L"DragCursor", L"DragKind", L"DragMode", L"BiDiMode", L"ParentBiDiMode", L"HelpContext",
+          L"HelpKeyword", L"HelpType", L"Touch", L"OnMouseEnter", L"OnMouseLeave", L"OnContextPopup",
+          L"OnDragDrop", L"OnDragOver", L"OnEndDock", L"OnEndDrag", L"OnStartDock", L"OnStartDrag", L"OnGesture"})
+        own.push_back(Publish(name));
+    if (windowed)
+        for (const wchar_t* name : {L"ImeName", L"Ctl3D", L"ParentCtl3D", L"OnMouseWheel"})
+            own.push_back(Publish(name));
+    return own;
+}
 // Edits store their value as Text; Caption names the same value and is not written.
 inline TPropInfo TextProp() { return StrProp(L"Text", &TControl::Text, &TControl::SetText, UnicodeString()); }
 inline TPropInfo HiddenCaptionProp() {

@@ -7,6 +7,8 @@
 #include "ControlCanvas.h"
 
 #include "Forms.h"
+#include "GdiObjects.h"
+#include "Menus.h"
 #include "SysUtils.h"
 #include "WinDpi.h"
 
@@ -28,6 +30,87 @@ LPCWSTR ControlProp() {
 TControl* g_captureControl = nullptr;  // receives mouse messages while a button is down
 TControl* g_mouseControl = nullptr;    // under the mouse (CM_MOUSEENTER / CM_MOUSELEAVE)
 int g_nextControlId = 100;
+
+// One tooltip for the process: armed when the mouse enters a control with a hint,
+// shown after a pause, hidden when the mouse leaves or presses.
+struct HintState {
+    HWND tip = nullptr;
+    TControl* armed = nullptr;
+    TControl* shown = nullptr;
+    UINT_PTR timer = 0;
+    std::wstring text;
+} g_hint;
+
+HWND NearestWindow(const TControl* c) {
+    for (; c; c = c->Parent())
+        if (auto* w = dynamic_cast<const TWinControl*>(c); w && w->WindowHandle()) return w->WindowHandle();
+    return nullptr;
+}
+
+void StopHintTimer() {
+    if (g_hint.timer) KillTimer(nullptr, g_hint.timer);
+    g_hint.timer = 0;
+}
+
+void HideHintOf(TControl* c) {
+    if (!c) return;
+    if (g_hint.armed == c) {
+        g_hint.armed = nullptr;
+        StopHintTimer();
+    }
+    if (g_hint.shown == c) {
+        g_hint.shown = nullptr;
+        if (g_hint.tip) {
+            TTTOOLINFOW ti{};
+            ti.cbSize = sizeof(ti);
+            ti.uId = 1;
+            ti.hwnd = g_hint.tip;
+            SendMessageW(g_hint.tip, TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&ti));
+        }
+    }
+}
+
+void ShowHintNow(TControl* c) {
+    const UnicodeString hint = c->Hint();
+    const int bar = hint.Pos(L"|");
+    g_hint.text = (bar > 0 ? hint.SubString(1, bar - 1) : hint).std();
+    if (g_hint.text.empty()) return;
+    if (!g_hint.tip) {
+        g_hint.tip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
+                                     CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
+                                     GetModuleHandleW(nullptr), nullptr);
+        if (!g_hint.tip) return;
+        SendMessageW(g_hint.tip, TTM_SETMAXTIPWIDTH, 0, 480);  // long hints wrap; line breaks hold
+    }
+    TTTOOLINFOW ti{};
+    ti.cbSize = sizeof(ti);
+    ti.uId = 1;
+    ti.hwnd = g_hint.tip;
+    SendMessageW(g_hint.tip, TTM_DELTOOL, 0, reinterpret_cast<LPARAM>(&ti));
+    ti.uFlags = TTF_TRACK | TTF_ABSOLUTE;
+    ti.lpszText = g_hint.text.data();
+    SendMessageW(g_hint.tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
+    POINT pt{};
+    GetCursorPos(&pt);
+    SendMessageW(g_hint.tip, TTM_TRACKPOSITION, 0, MAKELPARAM(pt.x, pt.y + GetSystemMetrics(SM_CYCURSOR) * 2 / 3));
+    SendMessageW(g_hint.tip, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&ti));
+    g_hint.shown = c;
+}
+
+void CALLBACK HintTimerProc(HWND, UINT, UINT_PTR, DWORD) {
+    StopHintTimer();
+    TControl* c = g_hint.armed;
+    g_hint.armed = nullptr;
+    if (c && c == g_mouseControl && NearestWindow(c)) ShowHintNow(c);
+}
+
+void ArmHintFor(TControl* c) {
+    if (g_hint.shown && g_hint.shown != c) HideHintOf(g_hint.shown);
+    if (!c->ShowHint() || c->Hint().IsEmpty()) return;
+    g_hint.armed = c;
+    StopHintTimer();
+    g_hint.timer = SetTimer(nullptr, 0, kHintPauseMs, HintTimerProc);
+}
 
 int NextControlId() {
     // WM_COMMAND carries 16 bits; ids stay below the range menus and dialogs use.
@@ -131,6 +214,182 @@ const TIdentMap ImeModeIdents{{{L"imDisable", imDisable}, {L"imClose", imClose},
                                {L"imHira", imHira}, {L"imSKata", imSKata}, {L"imKata", imKata},
                                {L"imChinese", imChinese}, {L"imSHanguel", imSHanguel}, {L"imHanguel", imHanguel}}};
 
+const TIdentMap AnchorIdents{{{L"akLeft", akLeft}, {L"akTop", akTop}, {L"akRight", akRight}, {L"akBottom", akBottom}}};
+const TIdentMap CursorIdents{{{L"crDefault", crDefault}, {L"crNone", crNone}, {L"crArrow", crArrow},
+                              {L"crCross", crCross}, {L"crIBeam", crIBeam}, {L"crSizeNESW", crSizeNESW},
+                              {L"crSizeNS", crSizeNS}, {L"crSizeNWSE", crSizeNWSE}, {L"crSizeWE", crSizeWE},
+                              {L"crUpArrow", crUpArrow}, {L"crHourGlass", crHourGlass}, {L"crDrag", crDrag},
+                              {L"crNoDrop", crNoDrop}, {L"crHSplit", crHSplit}, {L"crVSplit", crVSplit},
+                              {L"crMultiDrag", crMultiDrag}, {L"crSQLWait", crSQLWait}, {L"crNo", crNo},
+                              {L"crAppStart", crAppStart}, {L"crHelp", crHelp}, {L"crHandPoint", crHandPoint},
+                              {L"crSizeAll", crSizeAll}}};
+const TIdentMap DragKindIdents{{{L"dkDrag", dkDrag}, {L"dkDock", dkDock}}};
+const TIdentMap DragModeIdents{{{L"dmManual", dmManual}, {L"dmAutomatic", dmAutomatic}}};
+const TIdentMap BiDiModeIdents{{{L"bdLeftToRight", bdLeftToRight}, {L"bdRightToLeft", bdRightToLeft},
+                                {L"bdRightToLeftNoAlign", bdRightToLeftNoAlign},
+                                {L"bdRightToLeftReadingOnly", bdRightToLeftReadingOnly}}};
+const TIdentMap HelpTypeIdents{{{L"htKeyword", htKeyword}, {L"htContext", htContext}}};
+const TIdentMap BevelKindIdents{{{L"bkNone", bkNone}, {L"bkTile", bkTile}, {L"bkSoft", bkSoft}, {L"bkFlat", bkFlat}}};
+const TIdentMap BevelEdgeIdents{{{L"beLeft", beLeft}, {L"beTop", beTop}, {L"beRight", beRight}, {L"beBottom", beBottom}}};
+
+namespace {
+const TIdentMap GestureIdents{{{L"igZoom", 0}, {L"igPan", 1}, {L"igRotate", 2}, {L"igTwoFingerTap", 3},
+                               {L"igPressAndTap", 4}}};
+const TIdentMap GestureOptionIdents{{{L"igoPanSingleFingerHorizontal", 0}, {L"igoPanSingleFingerVertical", 1},
+                                     {L"igoPanInertia", 2}, {L"igoPanGutter", 3}, {L"igoParentPassthrough", 4}}};
+const TIdentMap TabletOptionIdents{{{L"toPressAndHold", 0}, {L"toPenTapFeedback", 1}, {L"toPenBarrelFeedback", 2},
+                                    {L"toTouchUIForceOn", 3}, {L"toTouchUIForceOff", 4}, {L"toTouchSwitch", 5},
+                                    {L"toFlicks", 6}, {L"toSmoothScrolling", 7}, {L"toFlickFallbackKeys", 8}}};
+
+// A value kept for a form designer: stored once read or set, written back as it came.
+template <class C>
+TPropInfo KeptProp(const wchar_t* name, TTypeKind kind, const TIdentMap* idents = nullptr) {
+    TPropInfo p;
+    p.Name = name;
+    p.Kind = kind;
+    p.Idents = idents;
+    const UnicodeString key = name;
+    p.Get = [key](const TObject* o) { return static_cast<const C*>(o)->DesignerValues().Get(key); };
+    p.Set = [key](TObject* o, const TValue& v) { static_cast<C*>(o)->DesignerValues().Set(key, v); };
+    p.IsStored = [key](const TObject* o) { return static_cast<const C*>(o)->DesignerValues().Has(key); };
+    return p;
+}
+}  // namespace
+
+TValue TStoredValues::Get(const UnicodeString& name) const {
+    auto it = values_.find(name);
+    return it == values_.end() ? TValue(int64_t(0)) : it->second;
+}
+
+HCURSOR CursorHandleOf(TCursor cursor) {
+    LPCWSTR id = nullptr;
+    switch (cursor) {
+    case crArrow: id = IDC_ARROW; break;
+    case crCross: id = IDC_CROSS; break;
+    case crIBeam: id = IDC_IBEAM; break;
+    case crSizeNESW: id = IDC_SIZENESW; break;
+    case crSizeNS: case crVSplit: id = IDC_SIZENS; break;
+    case crSizeNWSE: id = IDC_SIZENWSE; break;
+    case crSizeWE: case crHSplit: id = IDC_SIZEWE; break;
+    case crUpArrow: id = IDC_UPARROW; break;
+    case crHourGlass: case crSQLWait: id = IDC_WAIT; break;
+    case crDrag: case crMultiDrag: id = IDC_ARROW; break;
+    case crNoDrop: case crNo: id = IDC_NO; break;
+    case crAppStart: id = IDC_APPSTARTING; break;
+    case crHelp: id = IDC_HELP; break;
+    case crHandPoint: id = IDC_HAND; break;
+    case crSizeAll: id = IDC_SIZEALL; break;
+    case crNone: return nullptr;
+    default: return nullptr;
+    }
+    return LoadCursorW(nullptr, id);
+}
+
+TRect AnchoredBounds(const TAnchorOrigin& origin, TAnchors anchors, int parentWidth, int parentHeight) {
+    TRect r = origin.Bounds;
+    auto place = [](int32_t& lo, int32_t& hi, bool keepLo, bool keepHi, int delta) {
+        if (keepLo && keepHi) {
+            hi += delta;  // both distances kept: it stretches
+            if (hi < lo) hi = lo;
+        } else if (keepHi) {
+            lo += delta;
+            hi += delta;
+        } else if (!keepLo) {
+            // Neither side: it keeps its place in proportion (the middle stays the middle).
+            const int d = delta / 2;
+            lo += d;
+            hi += d;
+        }
+    };
+    place(r.Left, r.Right, anchors & (1u << akLeft), anchors & (1u << akRight), parentWidth - origin.ParentWidth);
+    place(r.Top, r.Bottom, anchors & (1u << akTop), anchors & (1u << akBottom), parentHeight - origin.ParentHeight);
+    return r;
+}
+
+// ---------------------------------------------------------------------------------------
+// Margins, size constraints, touch settings
+
+const TClassInfo& TMargins::StaticClassInfo() {
+    static const TClassInfo info = TClassInfo::Make<TMargins, TPersistent>(
+        L"TMargins", {
+                         IntProp(L"Left", &TMargins::Left, &TMargins::SetLeft, 3),
+                         IntProp(L"Top", &TMargins::Top, &TMargins::SetTop, 3),
+                         IntProp(L"Right", &TMargins::Right, &TMargins::SetRight, 3),
+                         IntProp(L"Bottom", &TMargins::Bottom, &TMargins::SetBottom, 3),
+                     });
+    return info;
+}
+
+void TMargins::Change(int& field, int v) {
+    if (field == v) return;
+    field = v;
+    if (OnChange) OnChange(this);
+}
+
+void TMargins::SetMargins(int left, int top, int right, int bottom) {
+    if (left == left_ && top == top_ && right == right_ && bottom == bottom_) return;
+    left_ = left;
+    top_ = top;
+    right_ = right;
+    bottom_ = bottom;
+    if (OnChange) OnChange(this);
+}
+
+void TMargins::Assign(const TPersistent& source) {
+    auto* m = dynamic_cast<const TMargins*>(&source);
+    if (!m) return TPersistent::Assign(source);
+    SetMargins(m->left_, m->top_, m->right_, m->bottom_);
+}
+
+const TClassInfo& TSizeConstraints::StaticClassInfo() {
+    static const TClassInfo info = TClassInfo::Make<TSizeConstraints, TPersistent>(
+        L"TSizeConstraints",
+        {
+            IntProp(L"MaxHeight", &TSizeConstraints::MaxHeight, &TSizeConstraints::SetMaxHeight, 0),
+            IntProp(L"MaxWidth", &TSizeConstraints::MaxWidth, &TSizeConstraints::SetMaxWidth, 0),
+            IntProp(L"MinHeight", &TSizeConstraints::MinHeight, &TSizeConstraints::SetMinHeight, 0),
+            IntProp(L"MinWidth", &TSizeConstraints::MinWidth, &TSizeConstraints::SetMinWidth, 0),
+        });
+    return info;
+}
+
+void TSizeConstraints::Change(int& field, int v) {
+    v = std::max(v, 0);
+    if (field == v) return;
+    field = v;
+    if (OnChange) OnChange(this);
+}
+
+void TSizeConstraints::Assign(const TPersistent& source) {
+    auto* c = dynamic_cast<const TSizeConstraints*>(&source);
+    if (!c) return TPersistent::Assign(source);
+    minWidth_ = c->minWidth_;
+    minHeight_ = c->minHeight_;
+    maxWidth_ = c->maxWidth_;
+    maxHeight_ = c->maxHeight_;
+    if (OnChange) OnChange(this);
+}
+
+void TSizeConstraints::Apply(int& width, int& height) const {
+    // A maximum below the minimum loses: the minimum holds.
+    if (maxWidth_ > 0) width = std::min(width, maxWidth_);
+    if (maxHeight_ > 0) height = std::min(height, maxHeight_);
+    width = std::max(width, minWidth_);
+    height = std::max(height, minHeight_);
+}
+
+const TClassInfo& TTouchManager::StaticClassInfo() {
+    static const TClassInfo info = TClassInfo::Make<TTouchManager, TPersistent>(
+        L"TTouchManager", {
+                              KeptProp<TTouchManager>(L"InteractiveGestures", TTypeKind::Set, &GestureIdents),
+                              KeptProp<TTouchManager>(L"InteractiveGestureOptions", TTypeKind::Set,
+                                                      &GestureOptionIdents),
+                              KeptProp<TTouchManager>(L"ParentTabletOptions", TTypeKind::Boolean),
+                              KeptProp<TTouchManager>(L"TabletOptions", TTypeKind::Set, &TabletOptionIdents),
+                          });
+    return info;
+}
+
 TShiftState KeyDataToShiftState(LPARAM keyData) {
     TShiftState s = 0;
     if (GetKeyState(VK_SHIFT) < 0) s |= ssShift;
@@ -138,6 +397,9 @@ TShiftState KeyDataToShiftState(LPARAM keyData) {
     if (keyData & (1 << 29)) s |= ssAlt;  // context code: Alt held
     return s;
 }
+
+TControl* HintControl() { return g_hint.shown; }
+HWND HintWindow() { return g_hint.tip; }
 
 TControl* GetCaptureControl() { return g_captureControl; }
 
@@ -178,7 +440,38 @@ const TClassInfo& TControl::StaticClassInfo() {
             BoolProp(L"Visible", &TControl::Visible, &TControl::SetVisible, true),
             BoolProp(L"Enabled", &TControl::Enabled, &TControl::SetEnabled, true),
             StrProp(L"Hint", &TControl::Hint, &TControl::SetHint, UnicodeString()),
-            BoolProp(L"ShowHint", &TControl::ShowHint, &TControl::SetShowHint, false),
+            StoredIf(BoolProp(L"ShowHint", &TControl::ShowHint, &TControl::SetShowHint, std::nullopt),
+                     [](const TObject* o) { return !static_cast<const TControl*>(o)->ParentShowHint(); }),
+            // Held ready: each control class publishes the ones it shows in a form file.
+            Declared(BoolProp(L"ParentShowHint", &TControl::ParentShowHint, &TControl::SetParentShowHint, true)),
+            Declared(SetProp(L"Anchors", &TControl::Anchors, &TControl::SetAnchors, AnchorIdents, kDefaultAnchors)),
+            Declared(ObjectProp(L"Constraints", &TControl::Constraints)),
+            Declared(ObjectProp(L"Margins", &TControl::Margins)),
+            Declared(BoolProp(L"AlignWithMargins", &TControl::AlignWithMargins, &TControl::SetAlignWithMargins, false)),
+            Declared(IntProp(L"Cursor", &TControl::Cursor, &TControl::SetCursor, int64_t(crDefault), &CursorIdents)),
+            Declared(ComponentProp(L"PopupMenu", &TControl::PopupMenu, &TControl::SetPopupMenu)),
+            Declared(EventProp(L"OnMouseEnter", &TControl::OnMouseEnter)),
+            Declared(EventProp(L"OnMouseLeave", &TControl::OnMouseLeave)),
+            Declared(EventProp(L"OnMouseWheel", &TControl::OnMouseWheel)),
+            Declared(EventProp(L"OnContextPopup", &TControl::OnContextPopup)),
+            // Kept for a form designer, without effect here.
+            Declared(ComponentProp(L"Action", &TControl::Action, &TControl::SetAction)),
+            Declared(KeptProp<TControl>(L"DragCursor", TTypeKind::Integer, &CursorIdents)),
+            Declared(KeptProp<TControl>(L"DragKind", TTypeKind::Enumeration, &DragKindIdents)),
+            Declared(KeptProp<TControl>(L"DragMode", TTypeKind::Enumeration, &DragModeIdents)),
+            Declared(KeptProp<TControl>(L"BiDiMode", TTypeKind::Enumeration, &BiDiModeIdents)),
+            Declared(KeptProp<TControl>(L"ParentBiDiMode", TTypeKind::Boolean)),
+            Declared(KeptProp<TControl>(L"HelpContext", TTypeKind::Integer)),
+            Declared(KeptProp<TControl>(L"HelpKeyword", TTypeKind::String)),
+            Declared(KeptProp<TControl>(L"HelpType", TTypeKind::Enumeration, &HelpTypeIdents)),
+            Declared(ObjectProp(L"Touch", &TControl::Touch)),
+            Declared(EventProp(L"OnDragDrop", &TControl::OnDragDrop)),
+            Declared(EventProp(L"OnDragOver", &TControl::OnDragOver)),
+            Declared(EventProp(L"OnEndDock", &TControl::OnEndDock)),
+            Declared(EventProp(L"OnEndDrag", &TControl::OnEndDrag)),
+            Declared(EventProp(L"OnStartDock", &TControl::OnStartDock)),
+            Declared(EventProp(L"OnStartDrag", &TControl::OnStartDrag)),
+            Declared(EventProp(L"OnGesture", &TControl::OnGesture)),
             EventProp(L"OnClick", &TControl::OnClick),
             EventProp(L"OnDblClick", &TControl::OnDblClick),
             EventProp(L"OnMouseDown", &TControl::OnMouseDown),
@@ -189,9 +482,18 @@ const TClassInfo& TControl::StaticClassInfo() {
     return info;
 }
 
-TControl::TControl(TComponent* owner) : TComponent(owner), font_(std::make_unique<TFont>()) {
+TControl::TControl(TComponent* owner)
+    : TComponent(owner),
+      font_(std::make_unique<TFont>()),
+      constraints_(std::make_unique<TSizeConstraints>()),
+      margins_(std::make_unique<TMargins>()),
+      touch_(std::make_unique<TTouchManager>()) {
     WindowProc = [this](TMessage& m) { WndProc(m); };
     font_->OnChange = [this](TObject*) { FontChanged(); };
+    constraints_->OnChange = [this](TObject*) { SetBounds(left_, top_, width_, height_); };
+    margins_->OnChange = [this](TObject*) {
+        if (alignWithMargins_ && align_ != alNone) RequestAlign();
+    };
 }
 
 TControl::~TControl() {
@@ -200,6 +502,7 @@ TControl::~TControl() {
         ReleaseCapture();
     }
     if (g_mouseControl == this) g_mouseControl = nullptr;
+    HideHintOf(this);
     if (parent_) {
         if (TForm* form = ParentFormOf(this)) form->ControlDestroyed(this);
         parent_->RemoveControl(this);
@@ -225,6 +528,8 @@ TComponent* TControl::GetParentComponent() const { return parent_; }
 void TControl::SetBounds(int left, int top, int width, int height) {
     width = std::max(width, 0);
     height = std::max(height, 0);
+    constraints_->Apply(width, height);
+    NoteBounds(left, top, width, height);
     if (left == left_ && top == top_ && width == width_ && height == height_) return;
     const bool sized = width != width_ || height != height_;
     Invalidate();
@@ -235,6 +540,73 @@ void TControl::SetBounds(int left, int top, int width, int height) {
     Invalidate();
     if (align_ != alNone) RequestAlign();
     if (sized) Resize();
+}
+
+// Bounds set from outside start a new anchor origin: at once while the parent is
+// shown, else at the parent's next layout (its client size is not final before).
+void TControl::NoteBounds(int left, int top, int width, int height) {
+    if (anchoring_) return;
+    anchorOrigin_.Valid = false;
+    if (parent_ && parent_->HandleAllocated() && !parent_->HasState(csLoading)) {
+        anchorOrigin_.Bounds = Rect(left, top, left + width, top + height);
+        anchorOrigin_.ParentWidth = parent_->ClientWidth();
+        anchorOrigin_.ParentHeight = parent_->ClientHeight();
+        anchorOrigin_.Valid = true;
+    }
+}
+
+void TControl::SetAnchors(TAnchors v) {
+    if (v == anchors_) return;
+    anchors_ = v;
+    anchorOrigin_.Valid = false;
+    NoteBounds(left_, top_, width_, height_);
+}
+
+void TControl::SetAlignWithMargins(bool v) {
+    if (v == alignWithMargins_) return;
+    alignWithMargins_ = v;
+    if (align_ != alNone) RequestAlign();
+}
+
+bool TControl::ShowHint() const {
+    if (parentShowHint_ && parent_) return parent_->ShowHint();
+    return showHint_;
+}
+
+void TControl::SetShowHint(bool v) {
+    showHint_ = v;
+    parentShowHint_ = false;
+}
+
+void TControl::SetPopupMenu(TPopupMenu* menu) {
+    if (menu == popupMenu_) return;
+    if (popupMenu_) popupMenu_->RemoveFreeNotification(this);
+    popupMenu_ = menu;
+    if (menu) menu->FreeNotification(this);
+}
+
+void TControl::SetAction(TComponent* v) {
+    if (v == action_) return;
+    if (action_) action_->RemoveFreeNotification(this);
+    action_ = v;
+    if (v) v->FreeNotification(this);
+}
+
+void TControl::Notification(TComponent* component, TOperation operation) {
+    TComponent::Notification(component, operation);
+    if (operation != TOperation::opRemove) return;
+    if (component == popupMenu_) popupMenu_ = nullptr;
+    if (component == action_) action_ = nullptr;
+}
+
+void TControl::DoContextPopup(TPoint mousePos, bool& handled) {
+    if (OnContextPopup) OnContextPopup(this, mousePos, handled);
+}
+
+bool TControl::DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos) {
+    bool handled = false;
+    if (OnMouseWheel) OnMouseWheel(this, shift, wheelDelta, mousePos, handled);
+    return handled;
 }
 
 TPoint TControl::ClientToScreen(TPoint p) const {
@@ -368,6 +740,19 @@ void TControl::Dispatch(TMessage& m) {
     case CM_ENABLEDCHANGED:
     case CM_TEXTCHANGED:
         Invalidate();
+        return;
+    case CM_MOUSEENTER:
+        // Sent for this control only (LParam = the control); parents are not told.
+        if (reinterpret_cast<TControl*>(m.LParam) == this || !m.LParam) {
+            ArmHintFor(this);
+            if (OnMouseEnter) OnMouseEnter(this);
+        }
+        return;
+    case CM_MOUSELEAVE:
+        if (reinterpret_cast<TControl*>(m.LParam) == this || !m.LParam) {
+            HideHintOf(this);
+            if (OnMouseLeave) OnMouseLeave(this);
+        }
         return;
     case CM_PARENTFONTCHANGED:
         if (parentFont_ && parent_) {
@@ -504,11 +889,22 @@ const TClassInfo& TWinControl::StaticClassInfo() {
                             EventProp(L"OnKeyPress", &TWinControl::OnKeyPress),
                             EventProp(L"OnKeyDown", &TWinControl::OnKeyDown),
                             EventProp(L"OnKeyUp", &TWinControl::OnKeyUp),
+                            // Kept for a form designer, without effect here.
+                            Declared(KeptProp<TControl>(L"ImeName", TTypeKind::String)),
+                            Declared(KeptProp<TControl>(L"Ctl3D", TTypeKind::Boolean)),
+                            Declared(KeptProp<TControl>(L"ParentCtl3D", TTypeKind::Boolean)),
+                            Declared(KeptProp<TControl>(L"DockSite", TTypeKind::Boolean)),
+                            Declared(KeptProp<TControl>(L"UseDockManager", TTypeKind::Boolean)),
+                            Declared(KeptProp<TControl>(L"BevelKind", TTypeKind::Enumeration, &BevelKindIdents)),
+                            Declared(KeptProp<TControl>(L"BevelEdges", TTypeKind::Set, &BevelEdgeIdents)),
                         });
     return info;
 }
 
-TWinControl::TWinControl(TComponent* owner) : TControl(owner), id_(NextControlId()) {
+TWinControl::TWinControl(TComponent* owner)
+    : TControl(owner), id_(NextControlId()), brush_(std::make_unique<TBrush>()) {
+    brush_->SetColor(color_);
+    brush_->OnChange = [this](TObject*) { Invalidate(); };
     // System controls report clicks themselves (BN_CLICKED and the like).
     controlStyle_ &= ~(csClickEvents | csCaptureMouse);
 }
@@ -527,7 +923,6 @@ TWinControl::~TWinControl() {
         TControlCanvas::FreeWindowDCs(h);
         DestroyWindow(h);
     }
-    if (colorBrush_) DeleteObject(colorBrush_);
 }
 
 TWinControl* TWinControl::FromHandle(HWND hwnd) {
@@ -860,6 +1255,8 @@ void TWinControl::UpdateBoundsFromWindow() {
 void TWinControl::SetBounds(int left, int top, int width, int height) {
     width = std::max(width, 0);
     height = std::max(height, 0);
+    constraints_->Apply(width, height);
+    NoteBounds(left, top, width, height);
     if (left == left_ && top == top_ && width == width_ && height == height_) return;
     const bool sized = width != width_ || height != height_;
     left_ = left;
@@ -957,16 +1354,47 @@ void TWinControl::Realign() {
     bool any = false;
     for (TControl* c : controls_)
         if (c->align_ != alNone && c->visible_) any = true;
-    if (!any) return;
     aligning_ = true;
     try {
-        TRect r = ClientRect();
-        AlignControls(r);
+        ApplyAnchors();
+        if (any) {
+            TRect r = ClientRect();
+            AlignControls(r);
+        }
     } catch (...) {
         aligning_ = false;
         throw;
     }
     aligning_ = false;
+}
+
+// Children that are not aligned keep the distances their anchors name.
+void TWinControl::ApplyAnchors() {
+    const int cw = ClientWidth(), ch = ClientHeight();
+    const std::vector<TControl*> children = controls_;
+    for (TControl* c : children) {
+        if (c->align_ != alNone) continue;
+        TAnchorOrigin& o = c->anchorOrigin_;
+        if (!o.Valid) {
+            // The first layout with a final client size is where the distances start.
+            if (!handle_) continue;
+            o.Bounds = c->BoundsRect();
+            o.ParentWidth = cw;
+            o.ParentHeight = ch;
+            o.Valid = true;
+            continue;
+        }
+        if (c->anchors_ == kDefaultAnchors) continue;
+        const TRect r = AnchoredBounds(o, c->anchors_, cw, ch);
+        c->anchoring_ = true;
+        try {
+            c->SetBounds(r.Left, r.Top, r.Width(), r.Height());
+        } catch (...) {
+            c->anchoring_ = false;
+            throw;
+        }
+        c->anchoring_ = false;
+    }
 }
 
 void TWinControl::AlignControls(TRect& rect) {
@@ -975,25 +1403,34 @@ void TWinControl::AlignControls(TRect& rect) {
     for (TAlign a : order) {
         for (TControl* c : children) {
             if (c->align_ != a || !c->visible_) continue;
+            // With AlignWithMargins the control takes its place less its margins.
+            int ml = 0, mt = 0, mr = 0, mb = 0;
+            if (c->alignWithMargins_) {
+                ml = c->margins_->Left();
+                mt = c->margins_->Top();
+                mr = c->margins_->Right();
+                mb = c->margins_->Bottom();
+            }
+            const int innerW = std::max(rect.Width() - ml - mr, 0), innerH = std::max(rect.Height() - mt - mb, 0);
             switch (a) {
             case alTop:
-                c->SetBounds(rect.Left, rect.Top, rect.Width(), c->height_);
-                rect.Top += c->height_;
+                c->SetBounds(rect.Left + ml, rect.Top + mt, innerW, c->height_);
+                rect.Top += c->height_ + mt + mb;
                 break;
             case alBottom:
-                c->SetBounds(rect.Left, rect.Bottom - c->height_, rect.Width(), c->height_);
-                rect.Bottom -= c->height_;
+                c->SetBounds(rect.Left + ml, rect.Bottom - mb - c->height_, innerW, c->height_);
+                rect.Bottom -= c->height_ + mt + mb;
                 break;
             case alLeft:
-                c->SetBounds(rect.Left, rect.Top, c->width_, rect.Height());
-                rect.Left += c->width_;
+                c->SetBounds(rect.Left + ml, rect.Top + mt, c->width_, innerH);
+                rect.Left += c->width_ + ml + mr;
                 break;
             case alRight:
-                c->SetBounds(rect.Right - c->width_, rect.Top, c->width_, rect.Height());
-                rect.Right -= c->width_;
+                c->SetBounds(rect.Right - mr - c->width_, rect.Top + mt, c->width_, innerH);
+                rect.Right -= c->width_ + ml + mr;
                 break;
             case alClient:
-                c->SetBounds(rect.Left, rect.Top, std::max(rect.Width(), 0), std::max(rect.Height(), 0));
+                c->SetBounds(rect.Left + ml, rect.Top + mt, innerW, innerH);
                 break;
             default: break;
             }
@@ -1060,24 +1497,14 @@ void TWinControl::EraseBackground(HDC dc) {
     if (color_ == clNone) return;
     RECT rc;
     GetClientRect(handle_, &rc);
-    if (!colorBrush_ || colorBrushColor_ != color_) {
-        if (colorBrush_) DeleteObject(colorBrush_);
-        colorBrush_ = CreateSolidBrush(ColorToRGB(color_));
-        colorBrushColor_ = color_;
-    }
-    ::FillRect(dc, &rc, colorBrush_);
+    if (HBRUSH brush = brush_->Handle()) ::FillRect(dc, &rc, brush);
 }
 
 HBRUSH TWinControl::ControlColorBrush(HDC dc) {
     if (color_ == clNone || color_ == clDefault) return nullptr;
-    if (!colorBrush_ || colorBrushColor_ != color_) {
-        if (colorBrush_) DeleteObject(colorBrush_);
-        colorBrush_ = CreateSolidBrush(ColorToRGB(color_));
-        colorBrushColor_ = color_;
-    }
     SetTextColor(dc, ColorToRGB(font_->Color()));
-    SetBkColor(dc, ColorToRGB(color_));
-    return colorBrush_;
+    SetBkColor(dc, ColorToRGB(brush_->Color()));
+    return brush_->Handle();
 }
 
 void TWinControl::WMPaint(TMessage& m) {
@@ -1192,6 +1619,7 @@ bool TWinControl::RouteToWindowless(TMessage& m) {
         TRACKMOUSEEVENT tme{sizeof(tme), TME_LEAVE, handle_, 0};
         TrackMouseEvent(&tme);
     }
+    if (IsButtonDown(m.Msg)) HideHintOf(g_hint.shown);
     if (!target) return false;
     if (IsButtonDown(m.Msg)) {
         g_captureControl = target;
@@ -1350,7 +1778,9 @@ void TWinControl::Dispatch(TMessage& m) {
     case WM_MBUTTONDOWN: case WM_MBUTTONUP: case WM_MBUTTONDBLCLK:
         return MouseMessage(m);
     case WM_MOUSELEAVE:
-        if (g_mouseControl && (g_mouseControl == this || g_mouseControl->parent_ == this)) {
+        // A windowed child under the mouse had its own enter: only this window's leave.
+        if (g_mouseControl && (g_mouseControl == this || (g_mouseControl->parent_ == this &&
+                                                            !dynamic_cast<TWinControl*>(g_mouseControl)))) {
             TControl* old = g_mouseControl;
             g_mouseControl = nullptr;
             old->Perform(CM_MOUSELEAVE, 0, reinterpret_cast<LPARAM>(old));
@@ -1376,20 +1806,62 @@ void TWinControl::Dispatch(TMessage& m) {
             GetCursorPos(&pt);
             ::ScreenToClient(handle_, &pt);
             TControl* c = ControlAtPos(TPoint{pt.x, pt.y}, true, true);
-            HCURSOR cursor = (c && c->cursor_) ? c->cursor_ : cursor_;
-            if (cursor) {
-                SetCursor(cursor);
+            HCURSOR cursor = c ? c->CursorHandle() : nullptr;
+            if (!cursor) cursor = CursorHandle();
+            if (cursor || cursor_ == crNone) {
+                ::SetCursor(cursor);
                 m.Result = TRUE;
                 return;
             }
         }
         break;
+    case WM_CONTEXTMENU: {
+        // A windowless child under the mouse first, then this control; what neither
+        // takes goes on to the parent window (the default procedure passes it up).
+        POINT screen{LoX(m.LParam), HiY(m.LParam)};
+        const bool byKey = m.LParam == -1;
+        if (byKey) {
+            const TPoint origin = ClientOrigin();
+            screen = POINT{origin.X, origin.Y};
+        }
+        POINT client = screen;
+        ::ScreenToClient(handle_, &client);
+        TControl* target = byKey ? nullptr : ControlAtPos(TPoint{client.x, client.y}, false, true);
+        for (TControl* c : {target, static_cast<TControl*>(this)}) {
+            if (!c) continue;
+            const TPoint local = byKey ? TPoint{-1, -1} : c->ScreenToClient(TPoint{screen.x, screen.y});
+            bool handled = false;
+            c->DoContextPopup(local, handled);
+            if (handled) {
+                m.Result = 1;
+                return;
+            }
+            if (TPopupMenu* menu = c->PopupMenu(); menu && menu->AutoPopup()) {
+                menu->SetPopupComponent(c);
+                menu->Popup(screen.x, screen.y);
+                m.Result = 1;
+                return;
+            }
+        }
+        break;
+    }
+    case WM_MOUSEWHEEL: {
+        POINT pt{LoX(m.LParam), HiY(m.LParam)};
+        ::ScreenToClient(handle_, &pt);
+        const TShiftState shift = MouseShift(GET_KEYSTATE_WPARAM(m.WParam));
+        if (DoMouseWheel(shift, GET_WHEEL_DELTA_WPARAM(m.WParam), TPoint{pt.x, pt.y})) {
+            m.Result = 0;
+            return;
+        }
+        break;
+    }
     case CM_FONTCHANGED:
         if (handle_) SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(font_->Handle()), TRUE);
         NotifyControls(CM_PARENTFONTCHANGED);
         Invalidate();
         return;
     case CM_COLORCHANGED:
+        brush_->SetColor(color_);
         Invalidate();
         NotifyControls(CM_PARENTCOLORCHANGED);
         return;

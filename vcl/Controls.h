@@ -78,12 +78,132 @@ enum TShiftStateFlag : uint32_t {
 using TShiftState = uint32_t;
 TShiftState KeyDataToShiftState(LPARAM keyData);  // from a key message plus the keyboard state
 
+// Sides of the parent a control keeps its distance to when the parent is resized
+// (bit i = kind i); the default is [akLeft, akTop].
+enum TAnchorKind { akLeft, akTop, akRight, akBottom };
+using TAnchors = uint32_t;
+constexpr TAnchors kDefaultAnchors = (1u << akLeft) | (1u << akTop);
+extern const TIdentMap AnchorIdents;
+
+// Mouse pointers by number: 0 lets the window class decide, the negative ones are the
+// system's shapes.
+using TCursor = int;
+constexpr TCursor crDefault = 0, crNone = -1, crArrow = -2, crCross = -3, crIBeam = -4, crSizeNESW = -6,
+                  crSizeNS = -7, crSizeNWSE = -8, crSizeWE = -9, crUpArrow = -10, crHourGlass = -11, crDrag = -12,
+                  crNoDrop = -13, crHSplit = -14, crVSplit = -15, crMultiDrag = -16, crSQLWait = -17, crNo = -18,
+                  crAppStart = -19, crHelp = -20, crHandPoint = -21, crSizeAll = -22;
+extern const TIdentMap CursorIdents;
+// The system cursor of a TCursor (nullptr for crDefault; crNone hides it).
+HCURSOR CursorHandleOf(TCursor cursor);
+
+// Values kept for a form designer only (drag and dock, reading order, help, touch):
+// read from a form file and written back, without effect in the program.
+enum TDragKind { dkDrag, dkDock };
+extern const TIdentMap DragKindIdents;
+enum TDragMode { dmManual, dmAutomatic };
+extern const TIdentMap DragModeIdents;
+enum TBiDiMode { bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly };
+extern const TIdentMap BiDiModeIdents;
+enum THelpType { htKeyword, htContext };
+extern const TIdentMap HelpTypeIdents;
+enum TBevelKind { bkNone, bkTile, bkSoft, bkFlat };
+extern const TIdentMap BevelKindIdents;
+enum TBevelEdge { beLeft, beTop, beRight, beBottom };
+extern const TIdentMap BevelEdgeIdents;
+
+// Named values of one object, kept as read (see the list above).
+class TStoredValues {
+public:
+    TValue Get(const UnicodeString& name) const;
+    void Set(const UnicodeString& name, const TValue& value) { values_[name] = value; }
+    bool Has(const UnicodeString& name) const { return values_.count(name) != 0; }
+
+private:
+    std::map<UnicodeString, TValue> values_;
+};
+
 using TKeyPressEvent = std::function<void(TObject* Sender, wchar_t& Key)>;
 using TKeyEvent = std::function<void(TObject* Sender, WORD& Key, TShiftState Shift)>;
 using TMouseEvent = std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
 using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
+// MousePos in client pixels; (-1, -1) when the keyboard asked for the menu.
+using TContextPopupEvent = std::function<void(TObject* Sender, TPoint MousePos, bool& Handled)>;
+using TMouseWheelEvent =
+    std::function<void(TObject* Sender, TShiftState Shift, int WheelDelta, TPoint MousePos, bool& Handled)>;
+// Designer-only events: read and written with the form, never fired.
+using TDragDropEvent = std::function<void(TObject* Sender, TObject* Source, int X, int Y)>;
+using TDragOverEvent = std::function<void(TObject* Sender, TObject* Source, int X, int Y, int State, bool& Accept)>;
+using TEndDragEvent = std::function<void(TObject* Sender, TObject* Target, int X, int Y)>;
+using TStartDragEvent = std::function<void(TObject* Sender, TObject*& DragObject)>;
+using TGestureEvent = std::function<void(TObject* Sender, const void* EventInfo, bool& Handled)>;
 
 class TWinControl;
+class TPopupMenu;
+
+// Space kept around a control aligned with AlignWithMargins.
+class TMargins : public TPersistent {
+    VCL_CLASS(TMargins, TPersistent)
+public:
+    int Left() const { return left_; }
+    int Top() const { return top_; }
+    int Right() const { return right_; }
+    int Bottom() const { return bottom_; }
+    void SetLeft(int v) { Change(left_, v); }
+    void SetTop(int v) { Change(top_, v); }
+    void SetRight(int v) { Change(right_, v); }
+    void SetBottom(int v) { Change(bottom_, v); }
+    void SetMargins(int left, int top, int right, int bottom);
+    void Assign(const TPersistent& source) override;
+    TNotifyEvent OnChange;
+
+private:
+    void Change(int& field, int v);
+    int left_ = 3, top_ = 3, right_ = 3, bottom_ = 3;
+};
+
+// Smallest and largest size of a control; 0 leaves that side free.
+class TSizeConstraints : public TPersistent {
+    VCL_CLASS(TSizeConstraints, TPersistent)
+public:
+    int MinWidth() const { return minWidth_; }
+    int MinHeight() const { return minHeight_; }
+    int MaxWidth() const { return maxWidth_; }
+    int MaxHeight() const { return maxHeight_; }
+    void SetMinWidth(int v) { Change(minWidth_, v); }
+    void SetMinHeight(int v) { Change(minHeight_, v); }
+    void SetMaxWidth(int v) { Change(maxWidth_, v); }
+    void SetMaxHeight(int v) { Change(maxHeight_, v); }
+    void Assign(const TPersistent& source) override;
+    // The size the constraints allow for the wanted one.
+    void Apply(int& width, int& height) const;
+    TNotifyEvent OnChange;
+
+private:
+    void Change(int& field, int v);
+    int minWidth_ = 0, minHeight_ = 0, maxWidth_ = 0, maxHeight_ = 0;
+};
+
+// Touch and gesture settings of a form designer, kept as read.
+class TTouchManager : public TPersistent {
+    VCL_CLASS(TTouchManager, TPersistent)
+public:
+    TStoredValues& DesignerValues() { return values_; }
+    const TStoredValues& DesignerValues() const { return values_; }
+
+private:
+    TStoredValues values_;
+};
+
+// Where a child placed by anchors started: its bounds and its parent's client size.
+struct TAnchorOrigin {
+    TRect Bounds;
+    int ParentWidth = 0, ParentHeight = 0;
+    bool Valid = false;
+};
+
+// Pure geometry of anchoring: the bounds of a child whose parent's client went from
+// the origin's size to (parentWidth, parentHeight).
+TRect AnchoredBounds(const TAnchorOrigin& origin, TAnchors anchors, int parentWidth, int parentHeight);
 
 // Base of everything visible. Bounds are in the parent's client pixels; form files
 // give them at 96 DPI and the form scales them to its monitor (ScaleControl).
@@ -127,7 +247,9 @@ public:
     void Hide() { SetVisible(false); }
     // Visible here and in every parent up to a form that is itself showing.
     bool Showing() const;
-    bool Enabled() const { return enabled_; }
+    // Read through GetEnabled, which a compound control may answer for its parts.
+    bool Enabled() const { return GetEnabled(); }
+    virtual bool GetEnabled() const { return enabled_; }
     virtual void SetEnabled(bool v);
 
     // Caption and Text are one value, as in the class library.
@@ -146,10 +268,30 @@ public:
     void SetParentFont(bool v);
     UnicodeString Hint() const { return hint_; }
     void SetHint(const UnicodeString& v) { hint_ = v; }
-    bool ShowHint() const { return showHint_; }
-    void SetShowHint(bool v) { showHint_ = v; }
-    HCURSOR CursorHandle() const { return cursor_; }
-    void SetCursorHandle(HCURSOR c) { cursor_ = c; }
+    // The parent's value while ParentShowHint holds; setting it ends ParentShowHint.
+    bool ShowHint() const;
+    void SetShowHint(bool v);
+    bool ParentShowHint() const { return parentShowHint_; }
+    void SetParentShowHint(bool v) { parentShowHint_ = v; }
+    TCursor Cursor() const { return cursor_; }
+    void SetCursor(TCursor v) { cursor_ = v; }
+    // A cursor of the program's own (a resource), before Cursor.
+    HCURSOR CursorHandle() const { return cursorHandle_ ? cursorHandle_ : CursorHandleOf(cursor_); }
+    void SetCursorHandle(HCURSOR c) { cursorHandle_ = c; }
+    TPopupMenu* PopupMenu() const { return popupMenu_; }
+    void SetPopupMenu(TPopupMenu* menu);
+    TAnchors Anchors() const { return anchors_; }
+    void SetAnchors(TAnchors v);
+    TSizeConstraints* Constraints() const { return constraints_.get(); }
+    TMargins* Margins() const { return margins_.get(); }
+    bool AlignWithMargins() const { return alignWithMargins_; }
+    void SetAlignWithMargins(bool v);
+    TComponent* Action() const { return action_; }
+    void SetAction(TComponent* v);
+    TTouchManager* Touch() const { return touch_.get(); }
+    TStoredValues& DesignerValues() { return designerValues_; }
+    const TStoredValues& DesignerValues() const { return designerValues_; }
+    void Notification(TComponent* component, TOperation operation) override;
     uint32_t ControlStyle() const { return controlStyle_; }
     void SetControlStyle(uint32_t v) { controlStyle_ = v; }
 
@@ -176,11 +318,26 @@ public:
     TMouseEvent OnMouseUp;
     TMouseMoveEvent OnMouseMove;
     TNotifyEvent OnResize;
+    TNotifyEvent OnMouseEnter;
+    TNotifyEvent OnMouseLeave;
+    TMouseWheelEvent OnMouseWheel;
+    TContextPopupEvent OnContextPopup;
+    TDragDropEvent OnDragDrop;
+    TDragOverEvent OnDragOver;
+    TEndDragEvent OnEndDock;
+    TEndDragEvent OnEndDrag;
+    TStartDragEvent OnStartDock;
+    TStartDragEvent OnStartDrag;
+    TGestureEvent OnGesture;
 
     virtual void Click();  // runs OnClick
     virtual void DblClick();
 
 protected:
+    // Runs OnContextPopup; Handled stops the menu.
+    virtual void DoContextPopup(TPoint mousePos, bool& handled);
+    // Runs OnMouseWheel; true when handled.
+    virtual bool DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos);
     virtual void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
     virtual void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
     virtual void MouseMove(TShiftState shift, int x, int y);
@@ -188,6 +345,8 @@ protected:
     virtual void FontChanged();
     virtual void VisibleChanging() {}
     void RequestAlign();
+    // Records bounds set from outside as the origin its anchors keep.
+    void NoteBounds(int left, int top, int width, int height);
 
     friend class TWinControl;
 
@@ -203,11 +362,30 @@ protected:
     bool parentFont_ = true;
     UnicodeString hint_;
     bool showHint_ = false;
-    HCURSOR cursor_ = nullptr;
+    bool parentShowHint_ = true;
+    TCursor cursor_ = crDefault;
+    HCURSOR cursorHandle_ = nullptr;
+    TPopupMenu* popupMenu_ = nullptr;
+    TComponent* action_ = nullptr;
+    TAnchors anchors_ = kDefaultAnchors;
+    TAnchorOrigin anchorOrigin_;
+    bool anchoring_ = false;  // the parent moves it by its anchors
+    std::unique_ptr<TSizeConstraints> constraints_;
+    std::unique_ptr<TMargins> margins_;
+    bool alignWithMargins_ = false;
+    std::unique_ptr<TTouchManager> touch_;
+    TStoredValues designerValues_;
     uint32_t controlStyle_ = csCaptureMouse | csClickEvents | csDoubleClicks | csSetCaption;
     bool clicked_ = false;          // left button went down on this control
     bool inParentUpdate_ = false;   // taking the parent's font or colour
 };
+
+// The control whose hint shows now (nullptr: none) and the tooltip window that shows it.
+// A hint appears after the mouse rested on a control with ShowHint and a Hint for
+// kHintPauseMs; the text before a '|' is shown.
+constexpr UINT kHintPauseMs = 500;
+TControl* HintControl();
+HWND HintWindow();
 
 // The control that receives mouse messages while a button is held (windowless controls
 // included); nullptr when none.
@@ -272,8 +450,11 @@ public:
     bool TabStop() const { return tabStop_; }
     void SetTabStop(bool v);
     bool CanFocus() const;
-    bool Focused() const;
+    // Read through a virtual, so a compound control counts as focused when a part is.
+    virtual bool Focused() const;
     virtual void SetFocus();
+    // Background brush; its colour follows Color (WM_ERASEBKGND, WM_CTLCOLOR*).
+    TBrush* Brush() const { return brush_.get(); }
 
     void SetBounds(int left, int top, int width, int height) override;
     void SetVisible(bool v) override;
@@ -352,8 +533,8 @@ private:
     void SortByTabOrder();
     void EnsureControlParent();
     TControl* MouseTarget(TPoint p) const;
-    HBRUSH colorBrush_ = nullptr;
-    TColor colorBrushColor_ = clNone;
+    void ApplyAnchors();
+    std::unique_ptr<TBrush> brush_;
     bool ownClass_ = false;
     bool aligning_ = false;
     int inWndProc_ = 0;           // depth of the subclass procedure for this window

@@ -300,11 +300,20 @@ constexpr UINT_PTR kTimerId = 1;
 
 }  // namespace
 
-TTimer::TTimer(TComponent* owner) : TComponent(owner) { UpdateTimer(); }
+TTimer::TTimer(TComponent* owner) : TComponent(owner), tick_(std::make_shared<TickState>()) {
+    tick_->timer = this;
+    UpdateTimer();
+}
 
 TTimer::~TTimer() {
-    if (window_) {
-        if (running_) KillTimer(window_, kTimerId);
+    tick_->timer = nullptr;
+    if (!window_) return;
+    if (running_) KillTimer(window_, kTimerId);
+    if (tick_->ticking > 0) {
+        // Freed by its own OnTimer: the window's procedure is still running and goes
+        // on after this returns, so the window goes later, from the message queue.
+        PostMessageW(window_, WM_CLOSE, 0, 0);
+    } else {
         DeallocateHWnd(window_);
     }
 }
@@ -315,9 +324,13 @@ void TTimer::UpdateTimer() {
     if (!enabled_ || interval_ == 0 || HasState(csDestroying)) return;
     if (!window_) {
         // A message-only window of its own: ticks arrive wherever the thread pumps.
-        window_ = AllocateHWnd([this](TMessage& m) {
-            if (m.Msg != WM_TIMER || m.WParam != kTimerId) return false;
-            SafeCall(this, [this] { Timer(); });
+        window_ = AllocateHWnd([state = tick_](TMessage& m) {
+            if (m.Msg != WM_TIMER || m.WParam != kTimerId) return false;  // WM_CLOSE ends the window
+            TTimer* timer = state->timer;
+            if (!timer) return true;
+            ++state->ticking;
+            SafeCall(timer, [timer] { timer->Timer(); });
+            --state->ticking;
             return true;
         });
         if (!window_) throw EOSError(L"Cannot create the timer window", GetLastError());
@@ -344,7 +357,10 @@ void TTimer::Loaded() {
 }
 
 void TTimer::Timer() {
-    if (enabled_ && OnTimer) OnTimer(this);
+    if (!enabled_ || !OnTimer) return;
+    // A copy runs: the handler may free this timer, and with it OnTimer.
+    const TNotifyEvent handler = OnTimer;
+    handler(this);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -592,7 +608,7 @@ const TClassInfo& TCustomPanel::StaticClassInfo() {
 const TClassInfo& TPanel::StaticClassInfo() {
     static const TClassInfo info = TClassInfo::Make<TPanel, TCustomPanel>(
         L"TPanel",
-        {
+        WithCommonProps({
             Publish(L"Alignment"),
             Publish(L"BevelInner"),
             Publish(L"BevelOuter"),
@@ -601,7 +617,7 @@ const TClassInfo& TPanel::StaticClassInfo() {
             Publish(L"BorderWidth"),
             Publish(L"FullRepaint"),
             Publish(L"VerticalAlignment"),
-        });
+        }, true));
     return info;
 }
 
@@ -618,12 +634,12 @@ const TClassInfo& TCustomRadioGroup::StaticClassInfo() {
 const TClassInfo& TRadioGroup::StaticClassInfo() {
     static const TClassInfo info = TClassInfo::Make<TRadioGroup, TCustomRadioGroup>(
         L"TRadioGroup",
-        {
+        WithCommonProps({
             Publish(L"ParentColor", true),
             IntProp(L"Columns", &TCustomRadioGroup::Columns, &TCustomRadioGroup::SetColumns, 1),
             ObjectProp(L"Items", &TCustomRadioGroup::Items),
             IntProp(L"ItemIndex", &TCustomRadioGroup::ItemIndex, &TCustomRadioGroup::SetItemIndex, -1),
-        });
+        }, true));
     return info;
 }
 
@@ -641,34 +657,34 @@ const TClassInfo& TTimer::StaticClassInfo() {
 const TClassInfo& TImage::StaticClassInfo() {
     static const TClassInfo info = TClassInfo::Make<TImage, TGraphicControl>(
         L"TImage",
-        {
+        WithCommonProps({
             BoolProp(L"AutoSize", &TImage::AutoSize, &TImage::SetAutoSize, false),
             BoolProp(L"Center", &TImage::Center, &TImage::SetCenter, false),
             ObjectProp(L"Picture", &TImage::Picture),
             BoolProp(L"Proportional", &TImage::Proportional, &TImage::SetProportional, false),
             BoolProp(L"Stretch", &TImage::Stretch, &TImage::SetStretch, false),
             BoolProp(L"Transparent", &TImage::Transparent, &TImage::SetTransparent, false),
-        });
+        }, false));
     return info;
 }
 
 const TClassInfo& TShape::StaticClassInfo() {
     static const TClassInfo info = TClassInfo::Make<TShape, TGraphicControl>(
         L"TShape",
-        {
+        WithCommonProps({
             ObjectProp(L"Brush", &TShape::Brush),
             ObjectProp(L"Pen", &TShape::Pen),
             EnumProp(L"Shape", &TShape::Shape, &TShape::SetShape, ShapeTypeIdents, std::optional(stRectangle)),
-        });
+        }, false));
     return info;
 }
 
 const TClassInfo& TBevel::StaticClassInfo() {
     static const TClassInfo info = TClassInfo::Make<TBevel, TGraphicControl>(
         L"TBevel",
-        {
+        WithCommonProps({
             EnumProp(L"Shape", &TBevel::Shape, &TBevel::SetShape, BevelShapeIdents, std::optional(bsBox)),
             EnumProp(L"Style", &TBevel::Style, &TBevel::SetStyle, BevelStyleIdents, std::optional(bsLowered)),
-        });
+        }, false));
     return info;
 }

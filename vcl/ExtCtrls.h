@@ -150,10 +150,17 @@ protected:
     void UpdateTimer();
 
 private:
+    // Shared with the timer window's procedure, which outlives a timer freed inside
+    // its own tick.
+    struct TickState {
+        TTimer* timer = nullptr;
+        int ticking = 0;  // depth of tick handlers running
+    };
     bool enabled_ = true;
     unsigned interval_ = 1000;
     HWND window_ = nullptr;
     bool running_ = false;
+    std::shared_ptr<TickState> tick_;
 };
 
 // ---------------------------------------------------------------------------------------

@@ -508,13 +508,36 @@ TWinControl* TForm::CancelButton() const { return cancelButton_; }
 void TForm::SetDefaultButton(TWinControl* button) { defaultButton_ = button; }
 void TForm::SetCancelButton(TWinControl* button) { cancelButton_ = button; }
 
+namespace {
+
+bool Contains(const TControl* outer, const TControl* inner) {
+    for (const TControl* c = inner; c; c = c->Parent())
+        if (c == outer) return true;
+    return false;
+}
+
+}  // namespace
+
+// Only the controls that do not hold the new focus are exited, innermost first; then
+// the ones from the common parent down to the new focus are entered, outermost first.
+// A handler that moves the focus on ends this round: the new one has done the rest.
 void TForm::SetFocusedControl(TWinControl* control) {
     if (control == focusedControl_) return;
     TWinControl* old = focusedControl_;
     focusedControl_ = control;
     if (control && control != this) activeControl_ = control;
-    if (old && old != this) old->DoExit();
-    if (control && control != this && focusedControl_ == control) control->DoEnter();
+    const TWinControl* common = old;
+    while (common && common != this && !Contains(common, control)) common = common->Parent();
+    for (TWinControl* c = old; c && c != common && c != this; c = c->Parent()) {
+        c->DoExit();
+        if (focusedControl_ != control) return;
+    }
+    std::vector<TWinControl*> entered;
+    for (TWinControl* c = control; c && c != common && c != this; c = c->Parent()) entered.push_back(c);
+    for (auto it = entered.rbegin(); it != entered.rend(); ++it) {
+        (*it)->DoEnter();
+        if (focusedControl_ != control) return;
+    }
     Perform(CM_FOCUSCHANGED, 0, reinterpret_cast<LPARAM>(control));
 }
 
@@ -782,6 +805,14 @@ bool TForm::PreTranslateMessage(MSG& msg) {
             KeyPress(key);
             if (key == 0) return true;
             msg.wParam = key;
+        }
+        // A character the focused window does not take is offered to the controls as
+        // a possible accelerator (a button has the focus, the user types its letter).
+        const LRESULT code = SendMessageW(msg.hwnd, WM_GETDLGCODE, msg.wParam, reinterpret_cast<LPARAM>(&msg));
+        if (!(code & (DLGC_WANTCHARS | DLGC_WANTALLKEYS | DLGC_WANTMESSAGE)) && msg.wParam >= L' ') {
+            TMessage m{CM_DIALOGCHAR, msg.wParam, static_cast<LPARAM>(msg.lParam), 0};
+            Broadcast(m);
+            if (m.Result) return true;
         }
         return false;
     }

@@ -1,6 +1,7 @@
 // Colours, GDI objects, the canvas and the picture classes.
 #include "Graphics.h"
 
+#include "GdiPlus.h"
 #include "SysUtils.h"
 
 #include <algorithm>
@@ -1332,37 +1333,6 @@ void TIcon::LoadFromFile(const UnicodeString& fileName, int size) {
 // ---------------------------------------------------------------------------------------
 // TPicture
 
-namespace {
-
-// The few GDI+ flat functions a picture file needs (linked from gdiplus).
-struct GdiplusStartupInputV1 {
-    UINT32 GdiplusVersion = 1;
-    void* DebugEventCallback = nullptr;
-    BOOL SuppressBackgroundThread = FALSE;
-    BOOL SuppressExternalCodecs = FALSE;
-};
-extern "C" {
-int WINAPI GdiplusStartup(ULONG_PTR* token, const GdiplusStartupInputV1* input, void* output);
-int WINAPI GdipCreateBitmapFromFile(const WCHAR* fileName, void** bitmap);
-int WINAPI GdipCreateHBITMAPFromBitmap(void* bitmap, HBITMAP* hbmReturn, DWORD background);
-int WINAPI GdipDisposeImage(void* image);
-}
-
-bool GdiplusReady() {
-    static std::once_flag once;
-    static bool ready = false;
-    std::call_once(once, [] {
-        // Started once for the life of the process; shutting down at exit would race
-        // with other users of GDI+ in static destruction.
-        ULONG_PTR token = 0;
-        GdiplusStartupInputV1 input;
-        ready = GdiplusStartup(&token, &input, nullptr) == 0;
-    });
-    return ready;
-}
-
-}  // namespace
-
 const TClassInfo& TPicture::StaticClassInfo() {
     static const TClassInfo info = TClassInfo::Make<TPicture, TPersistent>(
         L"TPicture", {
@@ -1465,13 +1435,12 @@ void TPicture::LoadFromFile(const UnicodeString& fileName) {
     }
     // PNG, JPEG, GIF and the rest through GDI+.
     if (!GdiplusReady()) throw EOSError(L"GDI+ is not available", 0);
-    void* image = nullptr;
-    if (GdipCreateBitmapFromFile(fileName.c_str(), &image) != 0 || !image)
+    TGdipBitmap image;
+    if (GdipCreateBitmapFromFile(fileName.c_str(), image.Put()) != Gdiplus::Ok || !image)
         throw EOSError(L"Cannot load the picture " + fileName, 0);
     HBITMAP hbm = nullptr;
-    const int status = GdipCreateHBITMAPFromBitmap(image, &hbm, 0xFFFFFFFF);
-    GdipDisposeImage(image);
-    if (status != 0 || !hbm) throw EOSError(L"Cannot convert the picture " + fileName, 0);
+    if (GdipCreateHBITMAPFromBitmap(image, &hbm, 0xFFFFFFFF) != Gdiplus::Ok || !hbm)
+        throw EOSError(L"Cannot convert the picture " + fileName, 0);
     auto bmp = std::make_unique<TBitmap>();
     bmp->SetHandle(hbm);
     SetGraphic(std::move(bmp));

@@ -1101,6 +1101,11 @@ void TComboBox::Dispatch(TMessage& message) {
     inherited::Dispatch(message);
 }
 
+bool TComboBox::Focused() const {
+    const HWND focus = GetFocus();
+    return handle_ && focus && (focus == handle_ || IsChild(handle_, focus));
+}
+
 // ---------------------------------------------------------------------------------------
 // Published properties
 
@@ -1132,7 +1137,7 @@ const TClassInfo& TCustomEdit::StaticClassInfo() {
 const TClassInfo& TEdit::StaticClassInfo() {
     static const TClassInfo info = TClassInfo::Make<TEdit, TCustomEdit>(
         L"TEdit",
-        {
+        WithCommonProps({
             HiddenCaptionProp(),
             TextProp(),
             Publish(L"Color", clWindow),
@@ -1147,7 +1152,7 @@ const TClassInfo& TEdit::StaticClassInfo() {
             Publish(L"PasswordChar"),
             Publish(L"ReadOnly"),
             Publish(L"OnChange"),
-        });
+        }, true));
     return info;
 }
 
@@ -1173,7 +1178,7 @@ const TClassInfo& TCustomMemo::StaticClassInfo() {
 const TClassInfo& TMemo::StaticClassInfo() {
     static const TClassInfo info = TClassInfo::Make<TMemo, TCustomMemo>(
         L"TMemo",
-        {
+        WithCommonProps({
             HiddenCaptionProp(),
             HiddenTextProp(),
             Publish(L"Color", clWindow),
@@ -1190,7 +1195,7 @@ const TClassInfo& TMemo::StaticClassInfo() {
             Publish(L"WantTabs"),
             Publish(L"WordWrap"),
             Publish(L"OnChange"),
-        });
+        }, true));
     return info;
 }
 
@@ -1214,7 +1219,7 @@ const TClassInfo& TCustomLabel::StaticClassInfo() {
 const TClassInfo& TLabel::StaticClassInfo() {
     static const TClassInfo info = TClassInfo::Make<TLabel, TCustomLabel>(
         L"TLabel",
-        {
+        WithCommonProps({
             Publish(L"ParentColor", true),
             Publish(L"Alignment"),
             Publish(L"AutoSize"),
@@ -1223,20 +1228,20 @@ const TClassInfo& TLabel::StaticClassInfo() {
             Publish(L"ShowAccelChar"),
             Publish(L"Transparent"),
             Publish(L"WordWrap"),
-        });
+        }, false));
     return info;
 }
 
 const TClassInfo& TButton::StaticClassInfo() {
     static const TClassInfo info = TClassInfo::Make<TButton, TWinControl>(
         L"TButton",
-        {
+        WithCommonProps({
             Publish(L"TabStop", true),
             BoolProp(L"Cancel", &TButton::Cancel, &TButton::SetCancel, false),
             BoolProp(L"Default", &TButton::Default, &TButton::SetDefault, false),
             IntProp(L"ModalResult", &TButton::ModalResult, &TButton::SetModalResult, 0, &ModalResultIdents),
             BoolProp(L"WordWrap", &TButton::WordWrap, &TButton::SetWordWrap, false),
-        });
+        }, true));
     return info;
 }
 
@@ -1248,7 +1253,7 @@ const TClassInfo& TCustomCheckBox::StaticClassInfo() {
 const TClassInfo& TCheckBox::StaticClassInfo() {
     static const TClassInfo info = TClassInfo::Make<TCheckBox, TCustomCheckBox>(
         L"TCheckBox",
-        {
+        WithCommonProps({
             Publish(L"ParentColor", true),
             Publish(L"TabStop", true),
             EnumProp(L"Alignment", &TCustomCheckBox::Alignment, &TCustomCheckBox::SetAlignment, AlignmentIdents,
@@ -1261,20 +1266,20 @@ const TClassInfo& TCheckBox::StaticClassInfo() {
                               std::optional(cbUnchecked)),
                      [](const TObject* o) { return static_cast<const TCustomCheckBox*>(o)->State() == cbGrayed; }),
             BoolProp(L"WordWrap", &TCustomCheckBox::WordWrap, &TCustomCheckBox::SetWordWrap, false),
-        });
+        }, true));
     return info;
 }
 
 const TClassInfo& TRadioButton::StaticClassInfo() {
     static const TClassInfo info = TClassInfo::Make<TRadioButton, TWinControl>(
         L"TRadioButton",
-        {
+        WithCommonProps({
             Publish(L"ParentColor", true),
             EnumProp(L"Alignment", &TRadioButton::Alignment, &TRadioButton::SetAlignment, AlignmentIdents,
                      std::optional(taRightJustify)),
             BoolProp(L"Checked", &TRadioButton::Checked, &TRadioButton::SetChecked, false),
             BoolProp(L"WordWrap", &TRadioButton::WordWrap, &TRadioButton::SetWordWrap, false),
-        });
+        }, true));
     return info;
 }
 
@@ -1284,14 +1289,14 @@ const TClassInfo& TCustomGroupBox::StaticClassInfo() {
 }
 
 const TClassInfo& TGroupBox::StaticClassInfo() {
-    static const TClassInfo info = TClassInfo::Make<TGroupBox, TCustomGroupBox>(L"TGroupBox", {Publish(L"ParentColor", true)});
+    static const TClassInfo info = TClassInfo::Make<TGroupBox, TCustomGroupBox>(L"TGroupBox", WithCommonProps({Publish(L"ParentColor", true)}, true));
     return info;
 }
 
 const TClassInfo& TComboBox::StaticClassInfo() {
     static const TClassInfo info = TClassInfo::Make<TComboBox, TWinControl>(
         L"TComboBox",
-        {
+        WithCommonProps({
             HiddenCaptionProp(),
             TextProp(),
             Publish(L"Color", clWindow),
@@ -1306,6 +1311,6 @@ const TClassInfo& TComboBox::StaticClassInfo() {
             EventProp(L"OnSelect", &TComboBox::OnSelect),
             EventProp(L"OnDropDown", &TComboBox::OnDropDown),
             EventProp(L"OnCloseUp", &TComboBox::OnCloseUp),
-        });
+        }, true));
     return info;
 }

@@ -360,6 +360,8 @@ public:
 class TComboBox : public TWinControl {
     VCL_CLASS(TComboBox, TWinControl)
 public:
+    // Focused also while its inner edit holds the focus (csDropDown).
+    bool Focused() const override;
     explicit TComboBox(TComponent* owner);
     ~TComboBox() override;
 

@@ -104,6 +104,69 @@ UnicodeString UnicodeString::LowerCase() const {
 int UnicodeString::ToIntDef(int defaultValue) const { return StrToIntDef(*this, defaultValue); }
 
 // ---------------------------------------------------------------------------------------
+// AnsiString
+
+AnsiString::AnsiString(const UnicodeString& text, unsigned codePage) : codePage_(codePage) {
+    const std::wstring& w = text.std();
+    if (w.empty() || w.size() > static_cast<size_t>(INT_MAX / 4)) return;
+    const int inLen = static_cast<int>(w.size());
+    const int outLen = WideCharToMultiByte(codePage, 0, w.data(), inLen, nullptr, 0, nullptr, nullptr);
+    if (outLen <= 0) return;
+    bytes_.assign(static_cast<size_t>(outLen), '\0');
+    const int done = WideCharToMultiByte(codePage, 0, w.data(), inLen, bytes_.data(), outLen, nullptr, nullptr);
+    bytes_.resize(done > 0 ? static_cast<size_t>(done) : 0);
+}
+
+UnicodeString AnsiString::ToUnicode() const {
+    if (bytes_.empty() || bytes_.size() > static_cast<size_t>(INT_MAX)) return UnicodeString();
+    const int inLen = static_cast<int>(bytes_.size());
+    const int outLen = MultiByteToWideChar(codePage_, 0, bytes_.data(), inLen, nullptr, 0);
+    if (outLen <= 0) return UnicodeString();
+    std::wstring out(static_cast<size_t>(outLen), L'\0');
+    const int done = MultiByteToWideChar(codePage_, 0, bytes_.data(), inLen, out.data(), outLen);
+    out.resize(done > 0 ? static_cast<size_t>(done) : 0);
+    return UnicodeString(std::move(out));
+}
+
+AnsiString AnsiString::ToCodePage(unsigned codePage) const {
+    if (codePage == codePage_) return *this;
+    return AnsiString(ToUnicode(), codePage);
+}
+
+char AnsiString::operator[](int index) const {
+    if (index < 1 || index > Length()) throw ERangeError(L"String index out of range: " + IntToStr(index));
+    return bytes_[static_cast<size_t>(index - 1)];
+}
+
+char& AnsiString::operator[](int index) {
+    if (index < 1 || index > Length()) throw ERangeError(L"String index out of range: " + IntToStr(index));
+    return bytes_[static_cast<size_t>(index - 1)];
+}
+
+AnsiString AnsiString::SubString(int start, int count) const {
+    const int64_t first = start < 1 ? 1 : start;
+    int64_t end = static_cast<int64_t>(start) + count;
+    const int64_t limit = static_cast<int64_t>(Length()) + 1;
+    if (end > limit) end = limit;
+    if (count <= 0 || first >= end) return AnsiString(std::string(), codePage_);
+    return AnsiString(bytes_.substr(static_cast<size_t>(first - 1), static_cast<size_t>(end - first)), codePage_);
+}
+
+int AnsiString::Pos(const AnsiString& sub) const {
+    if (sub.bytes_.empty()) return 0;
+    const size_t at = bytes_.find(sub.bytes_);
+    return at == std::string::npos ? 0 : static_cast<int>(at) + 1;
+}
+
+AnsiString& AnsiString::operator+=(const AnsiString& other) {
+    if (other.codePage_ == codePage_ || other.bytes_.empty())
+        bytes_ += other.bytes_;
+    else
+        bytes_ += AnsiString(other.ToUnicode(), codePage_).bytes_;
+    return *this;
+}
+
+// ---------------------------------------------------------------------------------------
 // WideString
 
 WideString::WideString(const wchar_t* s) : WideString(s, s ? static_cast<int>(wcslen(s)) : 0) {}

@@ -65,6 +65,50 @@ private:
 
 using String = UnicodeString;
 
+// 8-bit text tagged with its code page (0, CP_ACP: the system's ANSI code page, 932 on
+// Japanese Windows). Positions count bytes from 1. Text passes to and from UTF-16 only
+// through the system's conversion functions; characters a code page cannot hold
+// become its default character.
+class AnsiString {
+public:
+    AnsiString() = default;
+    // A NUL-terminated byte string (bytes with NULs inside: the std::string form).
+    AnsiString(const char* s, unsigned codePage = 0) : bytes_(s ? s : ""), codePage_(codePage) {}
+    explicit AnsiString(std::string bytes, unsigned codePage = 0) : bytes_(std::move(bytes)), codePage_(codePage) {}
+    // UTF-16 into the code page (WideCharToMultiByte).
+    explicit AnsiString(const UnicodeString& text, unsigned codePage = 0);
+
+    // The bytes as UTF-16 (MultiByteToWideChar from the code page).
+    UnicodeString ToUnicode() const;
+    explicit operator UnicodeString() const { return ToUnicode(); }
+    // The same text in another code page.
+    AnsiString ToCodePage(unsigned codePage) const;
+
+    unsigned CodePage() const { return codePage_; }
+    int Length() const { return static_cast<int>(bytes_.size()); }
+    bool IsEmpty() const { return bytes_.empty(); }
+    const char* c_str() const { return bytes_.c_str(); }
+    const std::string& std() const { return bytes_; }
+
+    // Byte at a 1-based position; outside 1..Length() raises ERangeError.
+    char operator[](int index) const;
+    char& operator[](int index);
+    // Count bytes from a 1-based start, clipped to the string (never raises).
+    AnsiString SubString(int start, int count) const;
+    // 1-based position of the first occurrence of sub, 0 when absent.
+    int Pos(const AnsiString& sub) const;
+
+    // Text in another code page is converted into this one first.
+    AnsiString& operator+=(const AnsiString& other);
+    friend AnsiString operator+(AnsiString a, const AnsiString& b) { return a += b; }
+    // Equal bytes (the code pages are not compared).
+    friend bool operator==(const AnsiString& a, const AnsiString& b) { return a.bytes_ == b.bytes_; }
+
+private:
+    std::string bytes_;
+    unsigned codePage_ = 0;
+};
+
 // The system's length-prefixed UTF-16 string (a BSTR from SysAllocStringLen), held as a
 // value: copies allocate their own. An empty string holds no BSTR at all.
 class WideString {

@@ -1,0 +1,84 @@
+#include "Clipbrd.h"
+#include "ExtCtrls.h"
+#include "UiKit.h"
+
+#include <memory>
+#include <string>
+
+using namespace uikit;
+
+namespace {
+
+int UtilityWindows() {
+    int n = 0;
+    for (HWND h = FindWindowExW(HWND_MESSAGE, nullptr, L"VclUtilWindow", nullptr); h;
+         h = FindWindowExW(HWND_MESSAGE, h, L"VclUtilWindow", nullptr))
+        ++n;
+    return n;
+}
+
+}  // namespace
+
+TEST(Clipboard, TextRoundTripsThroughTheSystemClipboard) {
+    ASSERT_EQ(Clipboard(), Clipboard());
+    const UnicodeString text = L"12\r\nabc 日本語";
+    Clipboard()->SetAsText(text);
+    EXPECT_TRUE(Clipboard()->HasFormat(CF_UNICODETEXT));
+    EXPECT_EQ(Clipboard()->AsText(), text);
+    // Other programs read it through the system as usual.
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    HANDLE data = GetClipboardData(CF_UNICODETEXT);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(std::wstring(static_cast<const wchar_t*>(GlobalLock(data))), text.std());
+    GlobalUnlock(data);
+    CloseClipboard();
+
+    Clipboard()->Clear();
+    EXPECT_FALSE(Clipboard()->HasFormat(CF_UNICODETEXT));
+    EXPECT_EQ(Clipboard()->AsText(), UnicodeString());
+    Clipboard()->SetAsText(UnicodeString());
+    EXPECT_EQ(Clipboard()->AsText(), UnicodeString());
+}
+
+TEST(Timer, MayBeFreedFromItsOwnTick) {
+    TComponent owner(nullptr);
+    const int windowsBefore = UtilityWindows();
+    auto* timer = new TTimer(&owner);
+    timer->SetInterval(10);
+    int ticks = 0;
+    std::string after;
+    // The handler goes on using what it captured after the timer is gone.
+    const std::string note(200, 'x');
+    timer->OnTimer = [&ticks, &after, note, &timer](TObject* sender) {
+        ++ticks;
+        EXPECT_EQ(sender, timer);
+        delete timer;
+        timer = nullptr;
+        after = note;
+    };
+    EXPECT_EQ(UtilityWindows(), windowsBefore + 1);
+    ASSERT_TRUE(PumpUntil([&] { return ticks > 0; }));
+    EXPECT_EQ(timer, nullptr);
+    EXPECT_EQ(after, note);
+    EXPECT_EQ(owner.ComponentCount(), 0);
+    // No tick after the last one, and the timer's window goes once the tick is over.
+    Sleep(50);
+    Pump();
+    EXPECT_EQ(ticks, 1);
+    EXPECT_TRUE(PumpUntil([&] { return UtilityWindows() == windowsBefore; }));
+}
+
+TEST(Timer, FreedOutsideItsTickStopsAtOnce) {
+    const int windowsBefore = UtilityWindows();
+    int ticks = 0;
+    auto timer = std::make_unique<TTimer>(nullptr);
+    timer->SetInterval(10);
+    timer->OnTimer = [&](TObject*) { ++ticks; };
+    ASSERT_TRUE(PumpUntil([&] { return ticks > 0; }));
+    timer.reset();
+    EXPECT_EQ(UtilityWindows(), windowsBefore);
+    const int seen = ticks;
+    Sleep(50);
+    Pump();
+    EXPECT_EQ(ticks, seen);
+}
