@@ -2,6 +2,7 @@
 
 #include "CuteBtn.h"
 #include "TAALabel.h"
+#include "WAALabel.h"
 
 #include <mutex>
 
@@ -11,5 +12,6 @@ void RegisterControlSet() {
         // One line per unit, in the order of the palette.
         Cutebtn::Register();
         Taalabel::Register();
+        Waalabel::Register();
     });
 }
