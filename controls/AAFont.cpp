@@ -249,8 +249,8 @@ void ReplaceFileSafely(const std::wstring& target, const std::function<void(cons
 using namespace Aafont;
 
 AAFont::AAFont() {
-    // "ＭＳ ゴシック" in code page 932.
-    fontName_ = "\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E";
+    // In code page 932, the one the default face is named in on the systems it ships with.
+    fontName_ = AnsiString(UnicodeString(L"\xFF2D\xFF33 \x30B4\x30B7\x30C3\x30AF"), 932);
     Rebuild(24, 2);
 }
 
@@ -266,7 +266,7 @@ void AAFont::SetSupersampling(int shift) {
     Rebuild(size_, shift);
 }
 
-void AAFont::SetFontName(const std::string& name) {
+void AAFont::SetFontName(const AnsiString& name) {
     fontName_ = name;
     ApplyFont();
 }
@@ -297,7 +297,7 @@ void AAFont::ApplyFont() {
     c->Brush()->SetColor(clBlack);
     TFont* f = c->Font();
     f->SetColor(clWhite);
-    f->SetName(ShiftJisToUtf16(fontName_));
+    f->SetName(fontName_.ToUnicode());
     f->SetHeight(size_ << shift_);  // positive: the cell height
     f->SetStyle(style_);
 }
@@ -339,21 +339,21 @@ void AAFont::Draw(const TPixelRows& target, int64_t x, int64_t y, std::string_vi
     BlendCell(target, x, y, cell.Width, cell.Height, coverage_.data(), Color, shift_, ink);
 }
 
-void AAFont::DrawChar(TBitmap* target, int x, int y, const std::string& character) {
-    Draw(Rows(target), x, y, character);
+void AAFont::DrawChar(TBitmap* target, int x, int y, const AnsiString& character) {
+    Draw(Rows(target), x, y, character.std());
 }
 
-void AAFont::TextOut(TBitmap* target, int x, int y, const std::string& text) {
+void AAFont::TextOut(TBitmap* target, int x, int y, const AnsiString& text) {
     const TPixelRows rows = Rows(target);
-    LayoutText(text, x, y, Metrics(), [&](int64_t cx, int64_t cy, std::string_view c) { Draw(rows, cx, cy, c); });
+    LayoutText(text.std(), x, y, Metrics(), [&](int64_t cx, int64_t cy, std::string_view c) { Draw(rows, cx, cy, c); });
 }
 
-void AAFont::SaveCharSheet(TColor background, const std::string& fileName) {
+void AAFont::SaveCharSheet(TColor background, const AnsiString& fileName) {
     TBitmap sheet;
     sheet.SetPixelFormat(pf24bit);
     sheet.SetSize(SheetColumns * size_, SheetRows * size_);
     const TPixelRows rows = Rows(&sheet);
     FillRows(rows, background);  // the brush's fill, row by row
     for (const TSheetCell& cell : SheetCells(size_)) Draw(rows, cell.X, cell.Y, cell.Character());
-    ReplaceFileSafely(ShiftJisToUtf16(fileName), [&](const std::wstring& temp) { sheet.SaveToFile(temp); });
+    ReplaceFileSafely(fileName.ToUnicode().std(), [&](const std::wstring& temp) { sheet.SaveToFile(temp); });
 }

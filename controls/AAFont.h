@@ -125,20 +125,21 @@ public:
     // Samples per output pixel: 2^shift squared (shift 0 to 4).
     int Shift() const { return shift_; }
     void SetSupersampling(int shift);
-    std::string FontName() const { return fontName_; }
-    void SetFontName(const std::string& name);
+    AnsiString FontName() const { return fontName_; }
+    void SetFontName(const AnsiString& name);  // read in the string's own code page
     uint32_t Style() const { return style_; }  // bits of TFontStyle; never fsItalic
     void SetStyle(uint32_t style);
 
     // Draws text with its first cell's top-left corner at (x, y); tabs and line feeds
-    // move the position, other control bytes are skipped.
-    void TextOut(TBitmap* target, int x, int y, const std::string& text);
+    // move the position, other control bytes are skipped. The bytes are read as Shift
+    // JIS (code page 932) whatever the string's tag or the system's code page.
+    void TextOut(TBitmap* target, int x, int y, const AnsiString& text);
     // Draws one character of one or two bytes into the cell at (x, y).
-    void DrawChar(TBitmap* target, int x, int y, const std::string& character);
+    void DrawChar(TBitmap* target, int x, int y, const AnsiString& character);
     // Writes every printable single-byte character and every two-byte code in a grid of
     // 94 x 96 cells to a 24-bit bitmap file; the file is replaced only once the whole
     // sheet is written.
-    void SaveCharSheet(TColor background, const std::string& fileName);
+    void SaveCharSheet(TColor background, const AnsiString& fileName);
 
     TBitmap* ScratchBitmap() const { return scratch_.get(); }
 
@@ -160,6 +161,6 @@ private:
     std::vector<int32_t> coverage_;
     int size_ = 0;
     int shift_ = 2;
-    std::string fontName_;
+    AnsiString fontName_;
     uint32_t style_ = 0;
 };

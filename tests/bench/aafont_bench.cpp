@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
     wchar_t tempDir[MAX_PATH];
     GetTempPathW(MAX_PATH, tempDir);
     const std::wstring sheetFile = std::wstring(tempDir) + L"aafont_bench_sheet.bmp";
-    const std::string sheetName(sheetFile.begin(), sheetFile.end());
+    const AnsiString sheetName{UnicodeString(sheetFile)};
 
     AAFont font;
     try {

@@ -380,7 +380,7 @@ TRect Changed(TBitmap* b, uint8_t fill) {
     return r;
 }
 
-const std::string kBlock = "\x81\xA1";  // a full-width black square
+const AnsiString kBlock("\x81\xA1", 932);  // a full-width black square
 
 TEST(AAFontRenderer, StartsWithItsDefaults) {
     AAFont font;
@@ -417,6 +417,15 @@ TEST(AAFontRenderer, FullyInkedPixelsTakeTheColourAndTheShadowLiesBelow) {
     EXPECT_EQ(shadow[2], 0);
 }
 
+TEST(AAFontRenderer, ReadsTwoByteCharactersAsShiftJisWhateverTheTag) {
+    // Tagged with the Western code page, as text from a non-Japanese system would be.
+    AAFont font;
+    font.ShadowOffset = 0;
+    auto target = Canvas24(30, 30, 0);
+    font.TextOut(target.get(), 0, 0, AnsiString("\x81\xA1", 1252));
+    EXPECT_EQ(Px(target.get(), 12, 12)[0], 255);
+}
+
 TEST(AAFontRenderer, CharacterAtTheRightEdgeIsCutLessTheShadow) {
     AAFont font;
     font.ShadowOffset = 0;
@@ -441,7 +450,7 @@ TEST(AAFontRenderer, NegativePositionsAndShadowsStayInsideTheTarget) {
         font.ShadowOffset = c.Shadow;
         auto target = Canvas24(5, 5, 0x80);
         const std::vector<uint8_t> before = AllBytes(target.get());
-        font.TextOut(target.get(), c.X, c.Y, kBlock + "AB");
+        font.TextOut(target.get(), c.X, c.Y, kBlock + AnsiString("AB"));
         const std::vector<uint8_t> after = AllBytes(target.get());
         const int stride = target->BytesPerScanLine();
         for (int y = 0; y < 5; ++y)
@@ -462,11 +471,11 @@ TEST(AAFontRenderer, RefusesTargetsThatAreNot24Bit) {
         target.SetPixelFormat(format);
         target.SetSize(30, 30);
         const std::vector<uint8_t> before = target.SaveToBytes();
-        EXPECT_THROW(font.TextOut(&target, 0, 0, "AB"), EInvalidGraphic) << format;
-        EXPECT_THROW(font.DrawChar(&target, 0, 0, "A"), EInvalidGraphic) << format;
+        EXPECT_THROW(font.TextOut(&target, 0, 0, AnsiString("AB")), EInvalidGraphic) << format;
+        EXPECT_THROW(font.DrawChar(&target, 0, 0, AnsiString("A")), EInvalidGraphic) << format;
         EXPECT_EQ(target.SaveToBytes(), before) << format;
     }
-    EXPECT_THROW(font.DrawChar(nullptr, 0, 0, "A"), EInvalidGraphic);
+    EXPECT_THROW(font.DrawChar(nullptr, 0, 0, AnsiString("A")), EInvalidGraphic);
 }
 
 TEST(AAFontRenderer, SizesAndShiftsOutsideTheirRangesLeaveTheRendererAsItWas) {
@@ -505,7 +514,7 @@ TEST(AAFontRenderer, StyleNeverKeepsItalic) {
 TEST(AAFontRenderer, LeadByteAtTheEndRaisesAfterDrawingWhatCameBefore) {
     AAFont font;
     auto target = Canvas24(60, 30, 0);
-    EXPECT_THROW(font.TextOut(target.get(), 0, 0, kBlock + "\x82"), ERangeError);
+    EXPECT_THROW(font.TextOut(target.get(), 0, 0, kBlock + AnsiString("\x82", 932)), ERangeError);
     EXPECT_GE(Changed(target.get(), 0).Right, 10);
 }
 
@@ -516,8 +525,7 @@ TEST(AAFontRenderer, SheetAtSixteenPixels) {
     font.SetSize(16);
     font.Color = clBlack;
     font.ShadowOffset = 0;
-    std::string name(file.begin(), file.end());  // the temporary folder's name is ASCII
-    font.SaveCharSheet(clWhite, name);
+    font.SaveCharSheet(clWhite, AnsiString(UnicodeString(file)));
     TBitmap sheet;
     sheet.LoadFromFile(file);
     EXPECT_EQ(sheet.Width(), 1504);
@@ -536,8 +544,7 @@ TEST(AAFontRenderer, FailedSheetKeepsTheOldFile) {
     WriteAll(file, "good old sheet");
     AAFont font;
     font.SetSize(1024);  // a sheet of 96256 x 98304 pixels: more than any bitmap may hold
-    std::string name(file.begin(), file.end());
-    EXPECT_ANY_THROW(font.SaveCharSheet(clWhite, name));
+    EXPECT_ANY_THROW(font.SaveCharSheet(clWhite, AnsiString(UnicodeString(file))));
     EXPECT_TRUE(ReadAll(file) == "good old sheet");
     EXPECT_EQ(dir.Files(), std::vector<std::wstring>{L"sheet.bmp"});
 }
