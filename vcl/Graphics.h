@@ -354,6 +354,31 @@ private:
 std::vector<uint8_t> ReadFileBytes(const UnicodeString& fileName);
 void WriteFileBytes(const UnicodeString& fileName, const std::vector<uint8_t>& bytes);
 
+// A 24-bit Windows bitmap file written in bands of rows, in any order, so a picture
+// larger than one wants to hold never needs to be in memory at once. Rows the writer
+// was not given read as black.
+class TBitmapFileWriter {
+public:
+    TBitmapFileWriter(const UnicodeString& fileName, int width, int height);  // raises EOSError
+    ~TBitmapFileWriter();
+    TBitmapFileWriter(const TBitmapFileWriter&) = delete;
+    TBitmapFileWriter& operator=(const TBitmapFileWriter&) = delete;
+    // count rows of 3-byte pixels (blue, green, red) for rows y..y+count-1, the top one
+    // first, stride bytes apart. Raises ERangeError outside the picture, EOSError when
+    // the file refuses them.
+    void WriteRows(int y, int count, const uint8_t* rows, ptrdiff_t stride);
+    void Close();  // raises EOSError when the file cannot be finished
+
+private:
+    void Write(uint64_t offset, const uint8_t* data, size_t size);
+    UnicodeString fileName_;
+    int width_, height_;
+    size_t stride_;
+    HANDLE file_ = INVALID_HANDLE_VALUE;
+    std::vector<uint8_t> header_;
+    std::vector<uint8_t> band_;
+};
+
 // An icon; it owns its handle and destroys it when freed or replaced.
 class TIcon : public TGraphic {
     VCL_CLASS(TIcon, TGraphic)
