@@ -93,7 +93,7 @@ void AddInked(const uint8_t* row, uint8_t* acc, int n) {
 }  // namespace
 
 TInkRows CountInk(const TSampleRows& scratch, int shift, int cw, int ch, int32_t* coverage) {
-    TInkRows ink{ch, 0};
+    TInkRows ink{ch, 0, cw, 0};
     if (cw <= 0 || ch <= 0) return ink;
     std::fill(coverage, coverage + static_cast<size_t>(cw) * static_cast<size_t>(ch), 0);
     const int sub = 1 << shift;
@@ -125,6 +125,11 @@ TInkRows CountInk(const TSampleRows& scratch, int shift, int cw, int ch, int32_t
                 counters[k] = n;
             }
         }
+        int left = 0, right = kEnd;
+        while (counters[left] == 0) ++left;  // the row holds ink, so both stop inside it
+        while (counters[right - 1] == 0) --right;
+        ink.Left = std::min(ink.Left, left);
+        ink.Right = std::max(ink.Right, right);
     }
     return ink;
 }
@@ -137,11 +142,13 @@ void BlendCell(const TPixelRows& target, int64_t x, int64_t y, int cw, int ch, c
     const int bits = 2 * shift;
     const int32_t full = int32_t{1} << bits;  // every sample inked: the colour itself
     // Cut the cell to the target on every side; nothing outside its pixels is touched.
-    const int k0 = static_cast<int>(std::clamp<int64_t>(-x, 0, cw));
-    const int k1 = static_cast<int>(std::clamp<int64_t>(static_cast<int64_t>(target.Width) - x, 0, cw));
+    const int k0 = static_cast<int>(std::clamp<int64_t>(std::max<int64_t>(-x, ink.Left), 0, cw));
+    const int k1 = static_cast<int>(
+        std::clamp<int64_t>(std::min<int64_t>(static_cast<int64_t>(target.Width) - x, ink.Right), 0, cw));
     const int j0 = static_cast<int>(std::clamp<int64_t>(std::max<int64_t>(-y, ink.First), 0, ch));
     const int j1 = static_cast<int>(
         std::clamp<int64_t>(std::min<int64_t>(static_cast<int64_t>(target.Height) - y, ink.End), 0, ch));
+    if (k0 >= k1) return;
     for (int j = j0; j < j1; ++j) {
         const int32_t* counters = coverage + static_cast<size_t>(j) * static_cast<size_t>(cw);
         uint8_t* p = target.Row(static_cast<int>(y + j)) + (x + k0) * 3;
@@ -319,10 +326,11 @@ TPixelRows AAFont::Rows(TBitmap* target) {
     return rows;
 }
 
-void AAFont::Draw(const TPixelRows& target, int64_t x, int64_t y, std::string_view character) {
-    const TCellExtent cell = CellExtent(size_, x, y, target.Width, target.Height, ShadowOffset);
+void AAFont::Draw(const TPixelRows& band, int64_t bandTop, int sheetWidth, int sheetHeight, int64_t x, int64_t y,
+                  std::string_view character) {
+    const TCellExtent cell = CellExtent(size_, x, y, sheetWidth, sheetHeight, ShadowOffset);
     if (cell.Width <= 0 || cell.Height <= 0) return;
-    // Neither the cell nor its shadow reaches into the target: nothing to count.
+    // Neither the cell nor its shadow reaches into the picture: nothing to count.
     const int64_t shadow = std::max(0, ShadowOffset);
     if (x + cell.Width + shadow <= 0 || y + cell.Height + shadow <= 0) return;
 
@@ -334,26 +342,60 @@ void AAFont::Draw(const TPixelRows& target, int64_t x, int64_t y, std::string_vi
     const TInkRows ink = CountInk(samples, shift_, cell.Width, cell.Height, coverage_.data());
     if (ink.Empty()) return;
     if (ShadowOffset != 0)
-        BlendCell(target, x + ShadowOffset, y + ShadowOffset, cell.Width, cell.Height, coverage_.data(), ShadowColor,
-                  shift_, ink);
-    BlendCell(target, x, y, cell.Width, cell.Height, coverage_.data(), Color, shift_, ink);
+        BlendCell(band, x + ShadowOffset, y + ShadowOffset - bandTop, cell.Width, cell.Height, coverage_.data(),
+                  ShadowColor, shift_, ink);
+    BlendCell(band, x, y - bandTop, cell.Width, cell.Height, coverage_.data(), Color, shift_, ink);
 }
 
 void AAFont::DrawChar(TBitmap* target, int x, int y, const AnsiString& character) {
-    Draw(Rows(target), x, y, character.std());
+    const TPixelRows rows = Rows(target);
+    Draw(rows, 0, rows.Width, rows.Height, x, y, character.std());
 }
 
 void AAFont::TextOut(TBitmap* target, int x, int y, const AnsiString& text) {
     const TPixelRows rows = Rows(target);
-    LayoutText(text.std(), x, y, Metrics(), [&](int64_t cx, int64_t cy, std::string_view c) { Draw(rows, cx, cy, c); });
+    LayoutText(text.std(), x, y, Metrics(), [&](int64_t cx, int64_t cy, std::string_view c) {
+        Draw(rows, 0, rows.Width, rows.Height, cx, cy, c);
+    });
 }
 
 void AAFont::SaveCharSheet(TColor background, const AnsiString& fileName) {
-    TBitmap sheet;
-    sheet.SetPixelFormat(pf24bit);
-    sheet.SetSize(SheetColumns * size_, SheetRows * size_);
-    const TPixelRows rows = Rows(&sheet);
-    FillRows(rows, background);  // the brush's fill, row by row
-    for (const TSheetCell& cell : SheetCells(size_)) Draw(rows, cell.X, cell.Y, cell.Character());
-    ReplaceFileSafely(fileName.ToUnicode().std(), [&](const std::wstring& temp) { sheet.SaveToFile(temp); });
+    const int width = SheetColumns * size_, height = SheetRows * size_;
+    const std::vector<TSheetCell> cells = SheetCells(size_);
+    const std::wstring target = fileName.ToUnicode().std();
+    if (ShadowOffset < 0 || ShadowOffset >= size_) {
+        // A shadow that reaches beyond the next row of cells, or upward: the whole sheet.
+        TBitmap sheet;
+        sheet.SetPixelFormat(pf24bit);
+        sheet.SetSize(width, height);
+        const TPixelRows rows = Rows(&sheet);
+        FillRows(rows, background);  // the brush's fill, row by row
+        for (const TSheetCell& cell : cells) Draw(rows, 0, width, height, cell.X, cell.Y, cell.Character());
+        ReplaceFileSafely(target, [&](const std::wstring& temp) { sheet.SaveToFile(temp); });
+        return;
+    }
+    // One row of cells at a time, with the rows its shadow reaches into below: each band
+    // is finished once its cells are drawn, as nothing later draws above them.
+    const size_t stride = static_cast<size_t>(width) * 3;
+    const int bandRows = size_ + ShadowOffset;
+    std::vector<uint8_t> buffer(stride * static_cast<size_t>(bandRows));
+    const TPixelRows band{buffer.data(), static_cast<ptrdiff_t>(stride), width, bandRows};
+    FillRows(band, background);
+    ReplaceFileSafely(target, [&](const std::wstring& temp) {
+        TBitmapFileWriter file(temp, width, height);
+        size_t i = 0;
+        for (int r = 0; r < SheetRows; ++r) {
+            const int top = r * size_;
+            for (; i < cells.size() && cells[i].Y == top; ++i)
+                Draw(band, top, width, height, cells[i].X, cells[i].Y, cells[i].Character());
+            file.WriteRows(top, size_, buffer.data(), static_cast<ptrdiff_t>(stride));
+            // The shadow reaching into the next row of cells moves up; the rest is blank.
+            std::memmove(buffer.data(), buffer.data() + stride * static_cast<size_t>(size_),
+                         stride * static_cast<size_t>(ShadowOffset));
+            FillRows(TPixelRows{buffer.data() + stride * static_cast<size_t>(ShadowOffset),
+                                static_cast<ptrdiff_t>(stride), width, size_},
+                     background);
+        }
+        file.Close();
+    });
 }

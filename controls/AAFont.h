@@ -67,9 +67,11 @@ struct TCellExtent {
 };
 TCellExtent CellExtent(int size, int64_t x, int64_t y, int targetWidth, int targetHeight, int shadowOffset);
 
-// Rows [First, End) of a coverage grid that hold ink; empty when First >= End.
+// Rows [First, End) and columns [Left, Right) of a coverage grid that hold all its ink;
+// empty when First >= End.
 struct TInkRows {
     int First = 0, End = 0;
+    int Left = 0, Right = 1 << 30;
     bool Empty() const { return First >= End; }
 };
 
@@ -79,9 +81,9 @@ TInkRows CountInk(const TSampleRows& scratch, int shift, int cw, int ch, int32_t
 
 // Blends color into the cw x ch cell at (x, y) by the coverage counts: each byte d
 // becomes d + (((v - d) * n) >> (2 * shift)). Pixels outside the target are left out,
-// on every side. Only the grid rows in ink are visited (all by default).
+// on every side. Only the part of the grid in ink is visited (all by default).
 void BlendCell(const TPixelRows& target, int64_t x, int64_t y, int cw, int ch, const int32_t* coverage,
-               TColor color, int shift, TInkRows ink = TInkRows{0, 1 << 30});
+               TColor color, int shift, TInkRows ink = TInkRows{0, 1 << 30, 0, 1 << 30});
 
 // Sets every pixel of the rows to color.
 void FillRows(const TPixelRows& target, TColor color);
@@ -155,7 +157,10 @@ private:
     Aafont::TTextMetrics Metrics() const;
     void Rebuild(int size, int shift);
     void ApplyFont();
-    void Draw(const Aafont::TPixelRows& target, int64_t x, int64_t y, std::string_view character);
+    // Draws a character whose cell is cut against a picture of sheetWidth x sheetHeight;
+    // band holds that picture's rows from bandTop on.
+    void Draw(const Aafont::TPixelRows& band, int64_t bandTop, int sheetWidth, int sheetHeight, int64_t x, int64_t y,
+              std::string_view character);
 
     std::unique_ptr<TBitmap> scratch_;
     std::vector<int32_t> coverage_;

@@ -2,7 +2,7 @@
 // drawn at scratch size, counted, blended, the file written) next to the same number of
 // bare scratch-size text draws (fill and TextOut on the 8-bit scratch, nothing else).
 // Not a test; prints its figures. Runs alternate so both see the same machine state.
-//   aafont_bench.exe [runs=7] [size=24] [shift=2]
+//   aafont_bench.exe [runs=15] [size=24] [shift=2]
 #include "AAFont.h"
 
 #include <windows.h>
@@ -36,7 +36,7 @@ int Arg(int argc, char** argv, int i, int fallback) { return i < argc ? std::ato
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int runs = std::max(1, Arg(argc, argv, 1, 7));
+    const int runs = std::max(1, Arg(argc, argv, 1, 15));
     const int size = Arg(argc, argv, 2, 24);
     const int shift = Arg(argc, argv, 3, 2);
 
@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
     std::printf("AAFont sheet: size %d, shift %d, %zu characters, scratch %d x %d, %d runs\n", size, shift,
                 characters.size(), s, s, runs);
     std::printf("%6s %14s %16s %8s\n", "run", "sheet ms", "bare draws ms", "ratio");
-    std::vector<double> sheetMs, drawMs;
+    std::vector<double> sheetMs, drawMs, ratios;
     for (int r = 0; r < runs; ++r) {
         double t0 = NowMs();
         font.SaveCharSheet(clWhite, sheetName);
@@ -86,10 +86,12 @@ int main(int argc, char** argv) {
 
         sheetMs.push_back(sheet);
         drawMs.push_back(draws);
+        ratios.push_back(sheet / draws);
         std::printf("%6d %14.1f %16.1f %8.2f\n", r + 1, sheet, draws, sheet / draws);
     }
     DeleteFileW(sheetFile.c_str());
     const double ms = Median(sheetMs), md = Median(drawMs);
     std::printf("median %14.1f %16.1f %8.2f   (goal: at most 1.50)\n", ms, md, ms / md);
+    std::printf("median of the runs' ratios %.2f\n", Median(ratios));
     return 0;
 }

@@ -538,6 +538,36 @@ TEST(AAFontRenderer, SheetAtSixteenPixels) {
     EXPECT_EQ(dir.Files(), std::vector<std::wstring>{L"sheet.bmp"});
 }
 
+TEST(AAFontRenderer, SheetFileHoldsWhatDrawingEachCellGives) {
+    // The sheet is written a row of cells at a time; drawing every cell onto one bitmap
+    // must give the same picture, shadows across the rows of cells included.
+    TempFolder dir;
+    const std::wstring file = dir.File(L"small.bmp");
+    AAFont font;
+    font.SetSize(4);
+    font.SetSupersampling(3);
+    font.Color = clYellow;
+    font.ShadowColor = clNavy;
+    for (int shadow : {0, 1, 3, 4, -2}) {
+        font.ShadowOffset = shadow;
+        font.SaveCharSheet(clGray, AnsiString(UnicodeString(file)));
+        TBitmap saved;
+        saved.LoadFromFile(file);
+        auto expected = Canvas24(94 * 4, 96 * 4, 0);
+        expected->Canvas()->Brush()->SetColor(clGray);
+        expected->Canvas()->FillRect(Rect(0, 0, expected->Width(), expected->Height()));
+        for (const TSheetCell& cell : SheetCells(4))
+            font.DrawChar(expected.get(), cell.X, cell.Y, AnsiString(std::string(cell.Character()), 932));
+        ASSERT_EQ(saved.Width(), expected->Width());
+        ASSERT_EQ(saved.Height(), expected->Height());
+        int differing = 0;
+        for (int y = 0; y < saved.Height(); ++y)
+            for (int x = 0; x < saved.Width(); ++x) differing += saved.PixelColor(x, y) != expected->PixelColor(x, y);
+        EXPECT_EQ(differing, 0) << "shadow " << shadow;
+        EXPECT_NE(Changed(expected.get(), 0x80).Right, -1);  // something was drawn at all
+    }
+}
+
 TEST(AAFontRenderer, FailedSheetKeepsTheOldFile) {
     TempFolder dir;
     const std::wstring file = dir.File(L"sheet.bmp");
