@@ -40,10 +40,8 @@ void LayoutText(std::string_view text, int x, int y, const TTextMetrics& m, cons
         switch (ClassifyByte(static_cast<uint8_t>(text[i]))) {
         case TByteKind::Lead:
             if (i + 1 >= text.size()) {
-                // The trail byte would be read one past the end of the string.
-                const int64_t index = static_cast<int64_t>(i) + 2;
-                throw ERangeError(L"Range check error: index " + IntToStr(index) + L" outside 1.." +
-                                  IntToStr(static_cast<int64_t>(text.size())));
+                // The trail byte would be read one past the end: the 8-bit string's index error.
+                throw ERangeError(L"String index out of range: " + IntToStr(static_cast<int64_t>(i) + 2));
             }
             draw(cx, cy, text.substr(i, 2));
             cx += advance;
