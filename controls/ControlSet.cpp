@@ -2,6 +2,7 @@
 
 #include "CuteBtn.h"
 #include "TAALabel.h"
+#include "TBaseEdit.h"
 #include "WAALabel.h"
 
 #include <mutex>
@@ -10,6 +11,7 @@ void RegisterControlSet() {
     static std::once_flag once;
     std::call_once(once, [] {
         // One line per unit, in the order of the palette.
+        Tbaseedit::Register();
         Cutebtn::Register();
         Taalabel::Register();
         Waalabel::Register();

@@ -14,6 +14,9 @@ packages=(
   xvfb xauth
   fonts-ipafont-gothic
   fp-utils-3.2.2
+  # The control set's tests run with a Japanese locale: Wine takes the ANSI code page
+  # (932) from it.
+  locales
 )
 
 missing=()
@@ -38,8 +41,21 @@ check_commands() {
   return $bad
 }
 
+# Generates the ja_JP.UTF-8 locale unless the system has it already.
+ensure_japanese_locale() {
+  if locale -a 2>/dev/null | grep -qiE '^ja_JP\.utf-?8$'; then return 0; fi
+  local run=()
+  if [ "$(id -u)" -ne 0 ]; then run=(sudo); fi
+  echo "setup: generating the ja_JP.UTF-8 locale"
+  if ! grep -qE '^ja_JP\.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null; then
+    echo 'ja_JP.UTF-8 UTF-8' | "${run[@]}" tee -a /etc/locale.gen >/dev/null
+  fi
+  "${run[@]}" locale-gen >/dev/null
+}
+
 if [ ${#missing[@]} -eq 0 ]; then
   check_commands
+  ensure_japanese_locale
   exit
 fi
 
@@ -69,4 +85,5 @@ if ! "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq \
   exit 1
 fi
 check_commands
+ensure_japanese_locale
 echo "setup: done"

@@ -2,6 +2,7 @@
 #include "Buttons.h"
 
 #include "ControlUtil.h"
+#include "GdiObjects.h"
 
 #include <algorithm>
 
@@ -40,23 +41,22 @@ HBITMAP CopyGlyphPart(TBitmap* glyph, int numGlyphs, int index, COLORREF* transp
     const int w = glyph->Width() / std::max(numGlyphs, 1), h = glyph->Height();
     if (w <= 0 || h <= 0) return nullptr;
     HDC src = glyph->Canvas()->Handle();
-    HDC screen = GetDC(nullptr);
-    HBITMAP part = CreateCompatibleBitmap(screen, w, h);
-    HDC dst = CreateCompatibleDC(screen);
-    HGDIOBJ old = SelectObject(dst, part);
-    BitBlt(dst, 0, 0, w, h, src, index * w, 0, SRCCOPY);
-    if (transparent) *transparent = GetPixel(src, 0, h - 1);
-    SelectObject(dst, old);
-    DeleteDC(dst);
-    ReleaseDC(nullptr, screen);
-    return part;
+    TWindowDC screen(nullptr);
+    TGdiObject<HBITMAP> part(CreateCompatibleBitmap(screen, w, h));
+    {
+        TMemoryDC dst(screen);
+        TSelectObject keep(dst, part);
+        BitBlt(dst, 0, 0, w, h, src, index * w, 0, SRCCOPY);
+    }
+    if (transparent) *transparent = ColorToRGB(glyph->TransparentColor());
+    return part.Release();
 }
 
 }  // namespace
 
 void DrawButtonFace(HDC dc, const TRect& rect, TBitmap* glyph, int numGlyphs, TButtonLayout layout, int margin,
                     int spacing, const UnicodeString& caption, TFont* font, bool enabled) {
-    const int saved = SaveDC(dc);
+    const TSavedDC saved(dc);
     SelectObject(dc, font->Handle());
     SetBkMode(dc, TRANSPARENT);
     const bool hasGlyph = glyph && !glyph->Empty() && glyph->Width() > 0;
@@ -105,7 +105,7 @@ void DrawButtonFace(HDC dc, const TRect& rect, TBitmap* glyph, int numGlyphs, TB
         // The second picture of a strip is the disabled one, when there is one.
         const int index = !enabled && numGlyphs > 1 ? 1 : 0;
         HDC src = glyph->Canvas()->Handle();
-        const COLORREF key = GetPixel(src, 0, gh - 1);
+        const COLORREF key = ColorToRGB(glyph->TransparentColor());
         TransparentBlt(dc, gx, gy, gw, gh, src, index * gw, 0, gw, gh, key);
     }
     if (!caption.IsEmpty()) {
@@ -113,7 +113,6 @@ void DrawButtonFace(HDC dc, const TRect& rect, TBitmap* glyph, int numGlyphs, TB
         SetTextColor(dc, enabled ? ColorToRGB(font->Color()) : GetSysColor(COLOR_GRAYTEXT));
         DrawTextW(dc, caption.c_str(), -1, &tr, DT_SINGLELINE);
     }
-    RestoreDC(dc, saved);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -185,11 +184,10 @@ void TBitBtn::ApplyGlyph() {
     bil.himl = nullptr;
     if (!glyph_->Empty() && glyph_->Width() > 0) {
         COLORREF key = 0;
-        if (HBITMAP part = CopyGlyphPart(glyph_.get(), numGlyphs_, 0, &key)) {
+        if (TGdiObject<HBITMAP> part(CopyGlyphPart(glyph_.get(), numGlyphs_, 0, &key)); part) {
             const int w = glyph_->Width() / numGlyphs_, gh = glyph_->Height();
             HIMAGELIST list = ImageList_Create(w, gh, ILC_COLOR32 | ILC_MASK, 1, 0);
             ImageList_AddMasked(list, part, key);
-            DeleteObject(part);
             bil.himl = list;
         }
     }
@@ -402,9 +400,9 @@ void TSpeedButton::Paint() {
         DrawFrameControl(dc, &rc, DFC_BUTTON, state);
     } else {
         if (!transparent_ || FState == bsExclusive) {
-            HBRUSH brush = CreateSolidBrush(ColorToRGB(FState == bsExclusive ? clBtnHighlight : vclutil::EffectiveColor(this)));
+            const TGdiObject<HBRUSH> brush(
+                CreateSolidBrush(ColorToRGB(FState == bsExclusive ? clBtnHighlight : vclutil::EffectiveColor(this))));
             FillRect(dc, &rc, brush);
-            DeleteObject(brush);
         }
         if (pressed)
             DrawEdge(dc, &rc, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);

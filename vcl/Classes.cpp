@@ -192,6 +192,12 @@ const std::any* TStreamBindings::FindMethod(const UnicodeString& name) const {
 
 const TClassInfo& TComponent::StaticClassInfo() {
     static const TClassInfo info = TClassInfo::Make<TComponent, TPersistent>(L"TComponent", {
+        // The name is written in the object line; a Name line in the body is read too.
+        [] {
+            TPropInfo p = StrProp(L"Name", &TComponent::Name, &TComponent::SetName, std::nullopt);
+            p.IsStored = [](const TObject*) { return false; };
+            return p;
+        }(),
         IntProp(L"Tag", &TComponent::Tag, &TComponent::SetTag, 0),
     });
     return info;

@@ -80,10 +80,12 @@ enum class TTypeKind {
     Collection,   // a TCollection sub-object; written as < item ... end >
     Component,    // reference to another component by name, resolved after loading
     Method,       // event handler bound by the name of a method of the root
+    Binary,       // std::vector<uint8_t>; written as { hexadecimal lines } (pictures' Data)
 };
 
+using TBytes = std::vector<uint8_t>;
 using TValue = std::variant<std::monostate, int64_t, double, UnicodeString, std::vector<UnicodeString>,
-                            TObject*, std::any>;
+                            TObject*, std::any, TBytes>;
 
 // Identifiers of an enumeration, a set's elements, or the named values of an integer
 // (colours: clBtnFace). Ordinals need not be contiguous.
@@ -293,6 +295,20 @@ TPropInfo FloatProp(const wchar_t* name, G (C::*get)() const, void (C::*set)(S),
         (vclprop::Self<C>(o)->*set)(static_cast<std::decay_t<S>>(std::get<double>(v)));
     };
     if (def) p.Default = TValue(*def);
+    return p;
+}
+
+// Binary data of an object (a picture's pixels): stored as a block of hexadecimal
+// lines, left out while empty. The setter raises for data it cannot take (EInvalidGraphic),
+// which the reader reports with the line of the block.
+template <class C>
+TPropInfo BinaryProp(const wchar_t* name, TBytes (C::*get)() const, void (C::*set)(const TBytes&)) {
+    TPropInfo p;
+    p.Name = name;
+    p.Kind = TTypeKind::Binary;
+    p.Get = [get](const TObject* o) { return TValue((vclprop::Self<C>(o)->*get)()); };
+    p.Set = [set](TObject* o, const TValue& v) { (vclprop::Self<C>(o)->*set)(std::get<TBytes>(v)); };
+    p.Default = TValue(TBytes());
     return p;
 }
 
@@ -580,7 +596,8 @@ private:
 //   end
 //
 // Strings are UTF-8 between single quotes ('' for a quote) and may be joined with
-// #<code> characters; lists are ('a' 'b'); collections are < item ... end >.
+// #<code> characters; lists are ('a' 'b'); collections are < item ... end >; binary
+// data is { 0A1B... } over as many lines as it needs.
 
 // Reads a form file into an existing root: the root's own properties, then its child
 // components, created by class name with the root as owner. Raises EReadError (with the

@@ -65,7 +65,8 @@ inline std::vector<TPropInfo> WithCommonProps(std::vector<TPropInfo> own, bool w
           L"OnDragDrop", L"OnDragOver", L"OnEndDock", L"OnEndDrag", L"OnStartDock", L"OnStartDrag", L"OnGesture"})
         own.push_back(Publish(name));
     if (windowed)
-        for (const wchar_t* name : {L"ImeName", L"Ctl3D", L"ParentCtl3D", L"OnMouseWheel"})
+        for (const wchar_t* name : {L"DoubleBuffered", L"ParentDoubleBuffered", L"ImeName", L"Ctl3D", L"ParentCtl3D",
+                                  L"OnMouseWheel"})
             own.push_back(Publish(name));
     return own;
 }

@@ -890,6 +890,13 @@ const TClassInfo& TWinControl::StaticClassInfo() {
                             EventProp(L"OnKeyDown", &TWinControl::OnKeyDown),
                             EventProp(L"OnKeyUp", &TWinControl::OnKeyUp),
                             // Kept for a form designer, without effect here.
+                            Declared(StoredIf(BoolProp(L"DoubleBuffered", &TWinControl::DoubleBuffered,
+                                                       &TWinControl::SetDoubleBuffered, std::nullopt),
+                                              [](const TObject* o) {
+                                                  return !static_cast<const TWinControl*>(o)->ParentDoubleBuffered();
+                                              })),
+                            Declared(BoolProp(L"ParentDoubleBuffered", &TWinControl::ParentDoubleBuffered,
+                                              &TWinControl::SetParentDoubleBuffered, true)),
                             Declared(KeptProp<TControl>(L"ImeName", TTypeKind::String)),
                             Declared(KeptProp<TControl>(L"Ctl3D", TTypeKind::Boolean)),
                             Declared(KeptProp<TControl>(L"ParentCtl3D", TTypeKind::Boolean)),
@@ -903,6 +910,7 @@ const TClassInfo& TWinControl::StaticClassInfo() {
 
 TWinControl::TWinControl(TComponent* owner)
     : TControl(owner), id_(NextControlId()), brush_(std::make_unique<TBrush>()) {
+    brushSyncedColor_ = color_;
     brush_->SetColor(color_);
     brush_->OnChange = [this](TObject*) { Invalidate(); };
     // System controls report clicks themselves (BN_CLICKED and the like).
@@ -1475,112 +1483,129 @@ void TWinControl::PaintControls(HDC dc) {
         RECT b{g->left_, g->top_, g->left_ + g->width_, g->top_ + g->height_};
         RECT x;
         if (clipKind != ERROR && !IntersectRect(&x, &clip, &b)) continue;
-        const int saved = SaveDC(dc);
+        const TSavedDC saved(dc);
         OffsetViewportOrgEx(dc, g->left_, g->top_, nullptr);
         IntersectClipRect(dc, 0, 0, g->width_, g->height_);
+        // The canvas lets go of the context before the context's state goes back.
+        struct Bound {
+            TCanvas* canvas;
+            ~Bound() { canvas->SetHandle(nullptr); }
+        } bound{g->canvas_.get()};
         g->canvas_->SetHandle(dc);
-        try {
-            g->Paint();
-        } catch (...) {
-            g->canvas_->SetHandle(nullptr);
-            RestoreDC(dc, saved);
-            throw;
-        }
-        g->canvas_->SetHandle(nullptr);
-        RestoreDC(dc, saved);
+        g->Paint();
     }
 }
 
-void TWinControl::PaintWindow(HDC) {}
+void TWinControl::PaintWindow(HDC dc) {
+    if (ownClass_) return;
+    // A system class draws itself into a given context on WM_PAINT.
+    TMessage p{WM_PAINT, reinterpret_cast<WPARAM>(dc), 0, 0};
+    DefaultHandler(p);
+}
 
 void TWinControl::EraseBackground(HDC dc) {
     if (color_ == clNone) return;
     RECT rc;
     GetClientRect(handle_, &rc);
-    if (HBRUSH brush = brush_->Handle()) ::FillRect(dc, &rc, brush);
+    if (HBRUSH brush = BackgroundBrush()) ::FillRect(dc, &rc, brush);
+}
+
+// Brush follows Color, also where a class set its colour field directly; a colour
+// given to Brush itself holds until Color changes.
+HBRUSH TWinControl::BackgroundBrush() {
+    if (color_ != brushSyncedColor_) {
+        brushSyncedColor_ = color_;
+        brush_->SetColor(color_);
+    }
+    return brush_->Handle();
 }
 
 HBRUSH TWinControl::ControlColorBrush(HDC dc) {
     if (color_ == clNone || color_ == clDefault) return nullptr;
     SetTextColor(dc, ColorToRGB(font_->Color()));
+    HBRUSH brush = BackgroundBrush();
     SetBkColor(dc, ColorToRGB(brush_->Color()));
-    return brush_->Handle();
+    return brush;
 }
 
+// Every window paints the same way: its background (the system class's own, or Brush
+// for the library's classes), then PaintWindow, then the windowless children; double
+// buffered, all three go into a memory bitmap that is copied at once.
 void TWinControl::WMPaint(TMessage& m) {
-    bool graphicChildren = false;
-    for (TControl* c : controls_)
-        if (c->visible_ && dynamic_cast<TGraphicControl*>(c)) graphicChildren = true;
-
-    if (!ownClass_) {
-        // A system control paints itself; windowless children go on top of that.
-        if (!graphicChildren) return DefaultHandler(m);
-        if (m.WParam) {
-            DefaultHandler(m);
-            PaintControls(reinterpret_cast<HDC>(m.WParam));
-            return;
-        }
-        HRGN region = CreateRectRgn(0, 0, 0, 0);
-        const int kind = GetUpdateRgn(handle_, region, FALSE);
-        DefaultHandler(m);
-        if (handle_ && kind != NULLREGION && kind != ERROR) {
-            HDC dc = GetDC(handle_);
-            if (dc) {
-                SelectClipRgn(dc, region);
-                try {
-                    PaintControls(dc);
-                } catch (...) {
-                    ReleaseDC(handle_, dc);
-                    DeleteObject(region);
-                    throw;
-                }
-                ReleaseDC(handle_, dc);
-            }
-        }
-        DeleteObject(region);
+    if (HDC given = reinterpret_cast<HDC>(m.WParam)) {
+        PaintInto(given, ownClass_);
+        m.Result = 0;
         return;
     }
-
     PAINTSTRUCT ps{};
-    HDC given = reinterpret_cast<HDC>(m.WParam);
-    HDC dc = given ? given : BeginPaint(handle_, &ps);
+    HDC dc = BeginPaint(handle_, &ps);
     struct EndPaintGuard {
         HWND wnd;
         PAINTSTRUCT* ps;
-        bool active;
-        ~EndPaintGuard() {
-            if (active) EndPaint(wnd, ps);
-        }
-    } guard{handle_, &ps, !given};
+        ~EndPaintGuard() { EndPaint(wnd, ps); }
+    } guard{handle_, &ps};
+    if (!dc) return;
+    if (DoubleBuffered())
+        PaintBuffered(dc);
+    else
+        PaintInto(dc, false);
+    m.Result = 0;
+}
 
-    auto* custom = dynamic_cast<TCustomControl*>(this);
-    if (custom && custom->DoubleBuffered()) {
-        RECT rc;
-        GetClientRect(handle_, &rc);
-        if (rc.right <= 0 || rc.bottom <= 0) return;
-        HDC mem = CreateCompatibleDC(dc);
-        HBITMAP bmp = CreateCompatibleBitmap(dc, rc.right, rc.bottom);
-        HGDIOBJ old = SelectObject(mem, bmp);
-        auto cleanup = [&] {
-            SelectObject(mem, old);
-            DeleteObject(bmp);
-            DeleteDC(mem);
-        };
-        try {
-            EraseBackground(mem);
-            PaintWindow(mem);
-            PaintControls(mem);
-        } catch (...) {
-            cleanup();
-            throw;
-        }
-        BitBlt(dc, 0, 0, rc.right, rc.bottom, mem, 0, 0, SRCCOPY);
-        cleanup();
-        return;
-    }
-    if (given && !(controlStyle_ & csOpaque)) EraseBackground(dc);
+void TWinControl::PaintInto(HDC dc, bool erase) {
+    if (erase) EraseInto(dc);
     PaintWindow(dc);
     PaintControls(dc);
+}
+
+void TWinControl::EraseInto(HDC dc) {
+    if (ownClass_) {
+        if (!(controlStyle_ & csOpaque)) EraseBackground(dc);
+        return;
+    }
+    TMessage e{WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0, 0};
+    DefaultHandler(e);
+}
+
+void TWinControl::PaintBuffered(HDC dc) {
+    RECT rc;
+    GetClientRect(handle_, &rc);
+    if (rc.right <= 0 || rc.bottom <= 0) return;
+    TMemoryDC mem(dc);
+    TGdiObject<HBITMAP> bitmap(CreateCompatibleBitmap(dc, rc.right, rc.bottom));
+    if (!mem || !bitmap) return PaintInto(dc, true);  // out of resources: paint directly
+    {
+        const TSelectObject selected(mem, bitmap);
+        PaintInto(mem, true);
+        // Child windows paint themselves; the copy leaves their places alone.
+        const TSavedDC saved(dc);
+        for (HWND child = GetWindow(handle_, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+            if (!IsWindowVisible(child)) continue;
+            RECT r;
+            GetWindowRect(child, &r);
+            MapWindowPoints(HWND_DESKTOP, handle_, reinterpret_cast<POINT*>(&r), 2);
+            ExcludeClipRect(dc, r.left, r.top, r.right, r.bottom);
+        }
+        BitBlt(dc, 0, 0, rc.right, rc.bottom, mem, 0, 0, SRCCOPY);
+    }
+}
+
+bool TWinControl::DoubleBuffered() const {
+    if (parentDoubleBuffered_ && parent_) return parent_->DoubleBuffered();
+    return doubleBuffered_;
+}
+
+void TWinControl::SetDoubleBuffered(bool v) {
+    parentDoubleBuffered_ = false;
+    if (v == doubleBuffered_) return;
+    doubleBuffered_ = v;
+    Invalidate();
+}
+
+void TWinControl::SetParentDoubleBuffered(bool v) {
+    if (v == parentDoubleBuffered_) return;
+    parentDoubleBuffered_ = v;
+    Invalidate();
 }
 
 void TWinControl::ReflectToChild(TMessage& m, HWND child, bool walkUp) {
@@ -1706,22 +1731,17 @@ void TWinControl::Dispatch(TMessage& m) {
     case WM_PAINT:
         return WMPaint(m);
     case WM_PRINTCLIENT:
-        if (ownClass_) {
-            HDC dc = reinterpret_cast<HDC>(m.WParam);
-            if (!(controlStyle_ & csOpaque)) EraseBackground(dc);
-            PaintWindow(dc);
-            PaintControls(dc);
-            m.Result = 0;
-            return;
-        }
-        DefaultHandler(m);
-        PaintControls(reinterpret_cast<HDC>(m.WParam));
+        PaintInto(reinterpret_cast<HDC>(m.WParam), ownClass_ || (m.LParam & PRF_ERASEBKGND));
+        m.Result = 0;
         return;
     case WM_ERASEBKGND:
+        // Double buffered, the buffer holds the background: nothing on screen first.
+        if (DoubleBuffered()) {
+            m.Result = 1;
+            return;
+        }
         if (ownClass_) {
-            auto* custom = dynamic_cast<TCustomControl*>(this);
-            if (!(custom && custom->DoubleBuffered()) && !(controlStyle_ & csOpaque))
-                EraseBackground(reinterpret_cast<HDC>(m.WParam));
+            if (!(controlStyle_ & csOpaque)) EraseBackground(reinterpret_cast<HDC>(m.WParam));
             m.Result = 1;
             return;
         }
@@ -1861,7 +1881,7 @@ void TWinControl::Dispatch(TMessage& m) {
         Invalidate();
         return;
     case CM_COLORCHANGED:
-        brush_->SetColor(color_);
+        BackgroundBrush();
         Invalidate();
         NotifyControls(CM_PARENTCOLORCHANGED);
         return;
@@ -1904,7 +1924,6 @@ const TClassInfo& TCustomControl::StaticClassInfo() {
     static const TClassInfo info = TClassInfo::Make<TCustomControl, TWinControl>(
         L"TCustomControl",
         {
-            BoolProp(L"DoubleBuffered", &TCustomControl::DoubleBuffered, &TCustomControl::SetDoubleBuffered, false),
         });
     return info;
 }

@@ -6,6 +6,17 @@
 // override and passes the rest to inherited::Dispatch, ending in DefaultHandler, the
 // window's original procedure. Parents reflect WM_COMMAND, WM_NOTIFY, WM_CTLCOLOR*,
 // WM_DRAWITEM and scroll messages to the child they concern as CN_BASE + message.
+//
+// Painting is one path for every window, system classes included: WM_PAINT and
+// WM_PRINTCLIENT erase the background (Brush, or the system class's own), call
+// PaintWindow(dc), whose default lets a system class draw itself into dc, and then
+// paint the windowless children. With DoubleBuffered all of it goes into a memory
+// bitmap first. A control draws over the system's picture by overriding PaintWindow
+// and calling the inherited one first, or instead of it by not calling it.
+//
+// Focus: when it moves, the controls that do not contain the new focus are exited,
+// innermost first, and those from the common parent down to it are entered (DoExit,
+// DoEnter); then CM_FOCUSCHANGED goes to every control of the form.
 #pragma once
 
 #include "Graphics.h"
@@ -247,7 +258,7 @@ public:
     void Hide() { SetVisible(false); }
     // Visible here and in every parent up to a form that is itself showing.
     bool Showing() const;
-    // Read through GetEnabled, which a compound control may answer for its parts.
+    // Read through GetEnabled, which a compound control may answer for its inner controls.
     bool Enabled() const { return GetEnabled(); }
     virtual bool GetEnabled() const { return enabled_; }
     virtual void SetEnabled(bool v);
@@ -450,11 +461,17 @@ public:
     bool TabStop() const { return tabStop_; }
     void SetTabStop(bool v);
     bool CanFocus() const;
-    // Read through a virtual, so a compound control counts as focused when a part is.
+    // Read through a virtual, so a compound control counts as focused when an inner control is.
     virtual bool Focused() const;
     virtual void SetFocus();
     // Background brush; its colour follows Color (WM_ERASEBKGND, WM_CTLCOLOR*).
     TBrush* Brush() const { return brush_.get(); }
+    // Paints through a memory bitmap (any window, system classes included). Follows
+    // the parent while ParentDoubleBuffered holds; setting it ends ParentDoubleBuffered.
+    bool DoubleBuffered() const;
+    void SetDoubleBuffered(bool v);
+    bool ParentDoubleBuffered() const { return parentDoubleBuffered_; }
+    void SetParentDoubleBuffered(bool v);
 
     void SetBounds(int left, int top, int width, int height) override;
     void SetVisible(bool v) override;
@@ -504,6 +521,8 @@ protected:
     virtual void KeyUp(WORD& key, TShiftState shift);
     // Paints graphic children after the window painted itself.
     virtual void PaintControls(HDC dc);
+    // Paints the window into dc (WM_PAINT, buffered or not, and WM_PRINTCLIENT). The
+    // default lets a system class draw itself; override to draw over or instead of it.
     virtual void PaintWindow(HDC dc);
     // Background brush for WM_CTLCOLOR* reflected to this control (nullptr: default).
     virtual HBRUSH ControlColorBrush(HDC dc);
@@ -527,6 +546,9 @@ private:
     static LRESULT CALLBACK SubclassProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
     void CreateChildHandles();
     void WMPaint(TMessage& message);
+    void PaintInto(HDC dc, bool erase);
+    void EraseInto(HDC dc);
+    void PaintBuffered(HDC dc);
     void MouseMessage(TMessage& message);
     bool RouteToWindowless(TMessage& message);
     void ReflectToChild(TMessage& message, HWND child, bool walkUp);
@@ -534,7 +556,11 @@ private:
     void EnsureControlParent();
     TControl* MouseTarget(TPoint p) const;
     void ApplyAnchors();
+    HBRUSH BackgroundBrush();
     std::unique_ptr<TBrush> brush_;
+    TColor brushSyncedColor_ = clNone;
+    bool doubleBuffered_ = false;
+    bool parentDoubleBuffered_ = true;
     bool ownClass_ = false;
     bool aligning_ = false;
     int inWndProc_ = 0;           // depth of the subclass procedure for this window
@@ -556,15 +582,12 @@ public:
     ~TCustomControl() override;
     TCanvas* Canvas() const { return canvas_.get(); }
     virtual void Paint() {}
-    bool DoubleBuffered() const { return doubleBuffered_; }
-    void SetDoubleBuffered(bool v) { doubleBuffered_ = v; }
 
 protected:
     void PaintWindow(HDC dc) override;
 
 private:
     std::unique_ptr<TCanvas> canvas_;
-    bool doubleBuffered_ = false;
 };
 
 // Image lists: small pictures for list views and menus.

@@ -1,6 +1,8 @@
 // Panel, radio group, timer, image, shape and bevel.
 #include "ExtCtrls.h"
 
+#include "GdiObjects.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -137,7 +139,7 @@ void TCustomPanel::Paint() {
     FillRect(dc, &rc, brush_.Get(Color()));
     UnicodeString caption = Caption();
     if (caption.IsEmpty()) return;
-    int saved = SaveDC(dc);
+    const TSavedDC saved(dc);
     SelectObject(dc, Font()->Handle());
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, Enabled() ? ColorToRGB(Font()->Color()) : GetSysColor(COLOR_GRAYTEXT));
@@ -145,7 +147,6 @@ void TCustomPanel::Paint() {
     static const UINT layouts[] = {DT_TOP, DT_VCENTER, DT_BOTTOM};
     DrawTextW(dc, caption.c_str(), -1, &rc,
               DT_SINGLELINE | DT_EXPANDTABS | DT_END_ELLIPSIS | aligns[alignment_] | layouts[verticalAlignment_]);
-    RestoreDC(dc, saved);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -477,9 +478,10 @@ void TShape::SetShape(TShapeType v) {
 void TShape::Paint() {
     HDC dc = Canvas()->Handle();
     if (!dc) return;
-    const int saved = SaveDC(dc);
+    const TSavedDC saved(dc);
     SelectObject(dc, pen_->Handle());
     SelectObject(dc, brush_->Handle());
+    SetROP2(dc, PenModeToROP2(pen_->Mode()));
     SetBkColor(dc, ColorToRGB(brush_->Color()));
     // The pen is centred on the outline: keep all of it inside the control.
     const int pw = pen_->Width();
@@ -511,7 +513,6 @@ void TShape::Paint() {
         ::Ellipse(dc, x, y, x + w, y + h);
         break;
     }
-    RestoreDC(dc, saved);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -627,7 +628,13 @@ const TClassInfo& TGroupButton::StaticClassInfo() {
 }
 
 const TClassInfo& TCustomRadioGroup::StaticClassInfo() {
-    static const TClassInfo info = TClassInfo::Make<TCustomRadioGroup, TCustomGroupBox>(L"TCustomRadioGroup", {});
+    static const TClassInfo info = TClassInfo::Make<TCustomRadioGroup, TCustomGroupBox>(
+        L"TCustomRadioGroup",
+        {
+            Declared(IntProp(L"Columns", &TCustomRadioGroup::Columns, &TCustomRadioGroup::SetColumns, 1)),
+            Declared(ObjectProp(L"Items", &TCustomRadioGroup::Items)),
+            Declared(IntProp(L"ItemIndex", &TCustomRadioGroup::ItemIndex, &TCustomRadioGroup::SetItemIndex, -1)),
+        });
     return info;
 }
 
@@ -636,9 +643,9 @@ const TClassInfo& TRadioGroup::StaticClassInfo() {
         L"TRadioGroup",
         WithCommonProps({
             Publish(L"ParentColor", true),
-            IntProp(L"Columns", &TCustomRadioGroup::Columns, &TCustomRadioGroup::SetColumns, 1),
-            ObjectProp(L"Items", &TCustomRadioGroup::Items),
-            IntProp(L"ItemIndex", &TCustomRadioGroup::ItemIndex, &TCustomRadioGroup::SetItemIndex, -1),
+            Publish(L"Columns"),
+            Publish(L"Items"),
+            Publish(L"ItemIndex"),
         }, true));
     return info;
 }

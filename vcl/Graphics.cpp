@@ -1,8 +1,11 @@
 // Colours, GDI objects, the canvas and the picture classes.
 #include "Graphics.h"
 
+#include "GdiObjects.h"
 #include "GdiPlus.h"
 #include "SysUtils.h"
+
+#include <shlwapi.h>
 
 #include <algorithm>
 #include <climits>
@@ -501,14 +504,10 @@ TSize TCanvas::TextExtent(const UnicodeString& text) {
         GetTextExtentPoint32W(dc_, text.c_str(), text.Length(), &size);
     } else {
         // Measuring works without a bound DC, as with a control's canvas outside painting.
-        HDC screen = GetDC(nullptr);
-        HDC dc = CreateCompatibleDC(screen);
-        ReleaseDC(nullptr, screen);
+        const TMemoryDC dc(nullptr);
         if (dc) {
-            HGDIOBJ old = SelectObject(dc, font_->Handle());
+            const TSelectObject keep(dc, font_->Handle());
             GetTextExtentPoint32W(dc, text.c_str(), text.Length(), &size);
-            SelectObject(dc, old);
-            DeleteDC(dc);
         }
     }
     return TSize{size.cx, size.cy};
@@ -567,8 +566,36 @@ void TCanvas::SetPixel(int x, int y, TColor c) {
 // TGraphic, TBitmap
 
 const TClassInfo& TGraphic::StaticClassInfo() {
-    static const TClassInfo info = TClassInfo::Make<TGraphic, TPersistent>(L"TGraphic", {});
+    static const TClassInfo info = TClassInfo::Make<TGraphic, TPersistent>(
+        L"TGraphic", {
+                         BinaryProp(L"Data", &TGraphic::Data, &TGraphic::SetData),
+                     });
     return info;
+}
+
+namespace {
+
+std::map<UnicodeString, std::function<std::unique_ptr<TGraphic>()>>& GraphicClasses() {
+    static std::map<UnicodeString, std::function<std::unique_ptr<TGraphic>()>> classes{
+        {L"TBITMAP", [] { return std::make_unique<TBitmap>(); }},
+        {L"TICON", [] { return std::make_unique<TIcon>(); }},
+        {L"TPNGIMAGE", [] { return std::make_unique<TPngImage>(); }},
+        {L"TJPEGIMAGE", [] { return std::make_unique<TJPEGImage>(); }},
+        {L"TGIFIMAGE", [] { return std::make_unique<TGIFImage>(); }},
+    };
+    return classes;
+}
+
+}  // namespace
+
+void RegisterGraphicClass(const UnicodeString& className, std::function<std::unique_ptr<TGraphic>()> create) {
+    GraphicClasses()[className.UpperCase()] = std::move(create);
+}
+
+std::unique_ptr<TGraphic> CreateGraphic(const UnicodeString& className) {
+    auto& classes = GraphicClasses();
+    auto it = classes.find(className.UpperCase());
+    return it == classes.end() ? nullptr : it->second();
 }
 
 const TClassInfo& TBitmap::StaticClassInfo() {
@@ -685,9 +712,8 @@ std::vector<uint32_t> PixelsOf(HBITMAP bitmap, int width, int height) {
     bi.bmiHeader.biPlanes = 1;
     bi.bmiHeader.biBitCount = 32;
     bi.bmiHeader.biCompression = BI_RGB;
-    HDC screen = GetDC(nullptr);
+    const TWindowDC screen(nullptr);
     GetDIBits(screen, bitmap, 0, static_cast<UINT>(height), pixels.data(), &bi, DIB_RGB_COLORS);
-    ReleaseDC(nullptr, screen);
     for (uint32_t& p : pixels) p &= 0x00FFFFFFu;
     return pixels;
 }
@@ -749,15 +775,11 @@ void TBitmap::NewBitmap(int width, int height, TPixelFormat format, std::vector<
     void* bits = nullptr;
     if (width > 0 && height > 0) {
         if (format == pfDevice) {
-            HDC screen = GetDC(nullptr);
-            bitmap = CreateCompatibleBitmap(screen, width, height);
-            ReleaseDC(nullptr, screen);
+            bitmap = CreateCompatibleBitmap(TWindowDC(nullptr), width, height);
             if (bitmap) {  // black, as a new DIB section is
-                HDC dc = CreateCompatibleDC(nullptr);
-                HGDIOBJ old = SelectObject(dc, bitmap);
+                const TMemoryDC dc(nullptr);
+                const TSelectObject keep(dc, bitmap);
                 PatBlt(dc, 0, 0, width, height, BLACKNESS);
-                SelectObject(dc, old);
-                DeleteDC(dc);
             }
         } else {
             bitmap = MakeSection(width, height, format, palette, &bits);
@@ -811,9 +833,7 @@ void TBitmap::WritePixels(const std::vector<uint32_t>& pixels) {
         bi.bmiHeader.biPlanes = 1;
         bi.bmiHeader.biBitCount = 32;
         bi.bmiHeader.biCompression = BI_RGB;
-        HDC screen = GetDC(nullptr);
-        SetDIBits(screen, bitmap_, 0, static_cast<UINT>(height_), pixels.data(), &bi, DIB_RGB_COLORS);
-        ReleaseDC(nullptr, screen);
+        SetDIBits(TWindowDC(nullptr), bitmap_, 0, static_cast<UINT>(height_), pixels.data(), &bi, DIB_RGB_COLORS);
         return;
     }
     GdiFlush();
@@ -894,11 +914,15 @@ TColor TBitmap::PixelColor(int x, int y) const {
         default: rgb = reinterpret_cast<const uint32_t*>(row)[x] & 0x00FFFFFFu; break;
         }
     } else {
-        HDC dc = CreateCompatibleDC(nullptr);
-        HGDIOBJ old = dc_ ? nullptr : SelectObject(dc, bitmap_);
-        const COLORREF c = GetPixel(dc_ ? dc_ : dc, x, y);
-        if (old) SelectObject(dc, old);
-        DeleteDC(dc);
+        // The bitmap's own DC when it has one (a bitmap is selected into one DC at most).
+        COLORREF c = CLR_INVALID;
+        if (dc_) {
+            c = GetPixel(dc_, x, y);
+        } else {
+            const TMemoryDC dc(nullptr);
+            const TSelectObject keep(dc, bitmap_);
+            c = GetPixel(dc, x, y);
+        }
         if (c == CLR_INVALID) return clNone;
         return static_cast<TColor>(c);
     }
@@ -947,11 +971,9 @@ void TBitmap::SetHandle(HBITMAP bitmap) {
         std::vector<RGBQUAD> table;
         if (bpp <= 8) {
             table.resize(size_t(1) << bpp);
-            HDC dc = CreateCompatibleDC(nullptr);
-            HGDIOBJ old = SelectObject(dc, bitmap);
+            const TMemoryDC dc(nullptr);
+            const TSelectObject keep(dc, bitmap);
             table.resize(GetDIBColorTable(dc, 0, static_cast<UINT>(table.size()), table.data()));
-            SelectObject(dc, old);
-            DeleteDC(dc);
         }
         const TPixelFormat format = bpp == 1 ? pf1bit : bpp <= 8 ? pf8bit : bpp == 32 ? pf32bit : pf24bit;
         const bool usable = ds.dsBmih.biHeight < 0 && ds.dsBmih.biCompression == BI_RGB &&
@@ -994,12 +1016,10 @@ void TBitmap::Draw(TCanvas* canvas, const TRect& rect) {
     } else if (rect.Width() == width_ && rect.Height() == height_) {
         BitBlt(dst, rect.Left, rect.Top, width_, height_, src, 0, 0, SRCCOPY);
     } else {
-        const int oldMode = SetStretchBltMode(dst, HALFTONE);
-        POINT org;
-        SetBrushOrgEx(dst, 0, 0, &org);
+        const TSavedDC saved(dst);
+        SetStretchBltMode(dst, HALFTONE);
+        SetBrushOrgEx(dst, 0, 0, nullptr);
         StretchBlt(dst, rect.Left, rect.Top, rect.Width(), rect.Height(), src, 0, 0, width_, height_, SRCCOPY);
-        SetBrushOrgEx(dst, org.x, org.y, nullptr);
-        SetStretchBltMode(dst, oldMode);
     }
 }
 
@@ -1330,6 +1350,7 @@ void IconSize(HICON icon, int& width, int& height) {
     width = height = 0;
     ICONINFO ii{};
     if (!icon || !GetIconInfo(icon, &ii)) return;
+    const TGdiObject<HBITMAP> colour(ii.hbmColor), mask(ii.hbmMask);  // copies made for the caller
     BITMAP bm{};
     if (ii.hbmColor && GetObjectW(ii.hbmColor, sizeof(bm), &bm)) {
         width = bm.bmWidth;
@@ -1338,8 +1359,6 @@ void IconSize(HICON icon, int& width, int& height) {
         width = bm.bmWidth;
         height = bm.bmHeight / 2;  // mask over image
     }
-    if (ii.hbmColor) DeleteObject(ii.hbmColor);
-    if (ii.hbmMask) DeleteObject(ii.hbmMask);
 }
 }  // namespace
 
@@ -1363,10 +1382,12 @@ void TIcon::SetHandle(HICON icon) {
     if (icon_) DestroyIcon(icon_);
     icon_ = icon;
     width_ = height_ = 0;
+    file_.clear();
     Changed();
 }
 
 HICON TIcon::ReleaseHandle() {
+    file_.clear();
     HICON i = icon_;
     icon_ = nullptr;
     width_ = height_ = 0;
@@ -1380,18 +1401,236 @@ void TIcon::LoadFromResourceName(HINSTANCE instance, const UnicodeString& name, 
 }
 
 void TIcon::LoadFromFile(const UnicodeString& fileName, int size) {
+    TBytes file = ReadFileBytes(fileName);
     HANDLE h = LoadImageW(nullptr, fileName.c_str(), IMAGE_ICON, size, size, LR_LOADFROMFILE | (size ? 0 : LR_DEFAULTSIZE));
     if (!h) throw EOSError(L"Cannot load the icon " + fileName, GetLastError());
     SetHandle(static_cast<HICON>(h));
+    file_ = std::move(file);
+}
+
+namespace {
+
+[[noreturn]] void BadIcon(const wchar_t* why) { throw EInvalidGraphic(UnicodeString(L"Invalid icon: ") + why); }
+
+// Checks one image of an .ico file before the system reads it.
+void CheckIconImage(const uint8_t* p, size_t size) {
+    static const uint8_t png[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    if (size >= 8 && std::equal(png, png + 8, p)) return;  // a PNG image, read by the system
+    if (size < 40 || Get32(p) < 40 || Get32(p) > size) BadIcon(L"image header");
+    const int32_t width = static_cast<int32_t>(Get32(p + 4));
+    const int32_t height = static_cast<int32_t>(Get32(p + 8));  // image and mask
+    const uint16_t bpp = Get16(p + 14);
+    if (width <= 0 || width > 1024 || height <= 0 || height > 2048) BadIcon(L"image size");
+    if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24 && bpp != 32) BadIcon(L"bit depth");
+    uint32_t colours = Get32(p + 32);
+    if (bpp <= 8 && (colours == 0 || colours > (1u << bpp))) colours = 1u << bpp;
+    if (bpp > 8) colours = 0;
+    const size_t rows = static_cast<size_t>(height) / 2;
+    const size_t need = Get32(p) + colours * 4 + Stride(width, bpp) * rows + Stride(width, 1) * rows;
+    if (need > size) BadIcon(L"image cut short");
+}
+
+}  // namespace
+
+void TIcon::LoadFromBytes(const uint8_t* data, size_t size) {
+    if (!data || size < 6 || Get16(data) != 0 || Get16(data + 2) != 1) BadIcon(L"no icon header");
+    const size_t count = Get16(data + 4);
+    if (count == 0 || 6 + 16 * count > size) BadIcon(L"directory cut short");
+    const int wanted = GetSystemMetrics(SM_CXICON) > 0 ? GetSystemMetrics(SM_CXICON) : 32;
+    size_t best = count;
+    int bestWidth = 0, bestHeight = 0, bestBits = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const uint8_t* e = data + 6 + 16 * i;
+        const int w = e[0] ? e[0] : 256, h = e[1] ? e[1] : 256, bits = Get16(e + 6);
+        const uint32_t bytes = Get32(e + 8), offset = Get32(e + 12);
+        if (offset > size || bytes > size - offset) BadIcon(L"image outside the file");
+        const bool better = best == count || std::abs(w - wanted) < std::abs(bestWidth - wanted) ||
+                            (std::abs(w - wanted) == std::abs(bestWidth - wanted) && bits > bestBits);
+        if (better) {
+            best = i;
+            bestWidth = w;
+            bestHeight = h;
+            bestBits = bits;
+        }
+    }
+    const uint8_t* e = data + 6 + 16 * best;
+    const uint8_t* image = data + Get32(e + 12);
+    const uint32_t bytes = Get32(e + 8);
+    CheckIconImage(image, bytes);
+    HICON icon = CreateIconFromResourceEx(const_cast<PBYTE>(image), bytes, TRUE, 0x00030000, bestWidth, bestHeight,
+                                          LR_DEFAULTCOLOR);
+    if (!icon) BadIcon(L"the system cannot read it");
+    SetHandle(icon);
+    file_.assign(data, data + size);
+}
+
+TBytes TIcon::SaveToBytes() const {
+    if (!file_.empty()) return file_;
+    if (!icon_) return {};
+    const int w = Width(), h = Height();
+    if (w <= 0 || h <= 0) return {};
+    // One 32-bit image with its mask, rows bottom-up as in any .ico file.
+    std::vector<uint8_t> colour(size_t(w) * size_t(h) * 4);
+    const size_t maskStride = Stride(w, 1);
+    std::vector<uint8_t> mask(maskStride * size_t(h));
+    ICONINFO ii{};
+    if (!GetIconInfo(icon_, &ii)) return {};
+    const TGdiObject<HBITMAP> colourBits(ii.hbmColor), maskBits(ii.hbmMask);  // copies made for us
+    const TWindowDC screen(nullptr);
+    struct {
+        BITMAPINFOHEADER h;
+        RGBQUAD colours[2];
+    } bi{};
+    bi.h.biSize = sizeof(BITMAPINFOHEADER);
+    bi.h.biWidth = w;
+    bi.h.biHeight = h;
+    bi.h.biPlanes = 1;
+    bi.h.biBitCount = 32;
+    bi.h.biCompression = BI_RGB;
+    if (ii.hbmColor) {
+        GetDIBits(screen, ii.hbmColor, 0, static_cast<UINT>(h), colour.data(), reinterpret_cast<BITMAPINFO*>(&bi),
+                  DIB_RGB_COLORS);
+    } else {
+        // A two-colour icon: its image drawn on black.
+        void* bits = nullptr;
+        const TGdiObject<HBITMAP> section(MakeSection(w, h, pf32bit, {}, &bits));
+        if (section) {
+            {
+                const TMemoryDC dc(screen);
+                const TSelectObject keep(dc, section);
+                DrawIconEx(dc, 0, 0, icon_, w, h, 0, nullptr, DI_IMAGE);
+            }
+            GetDIBits(screen, section, 0, static_cast<UINT>(h), colour.data(), reinterpret_cast<BITMAPINFO*>(&bi),
+                      DIB_RGB_COLORS);
+        }
+    }
+    if (ii.hbmMask) {
+        bi.h.biBitCount = 1;
+        bi.h.biHeight = ii.hbmColor ? h : 2 * h;  // a two-colour icon's mask is over its image
+        std::vector<uint8_t> all(maskStride * size_t(bi.h.biHeight));
+        GetDIBits(screen, ii.hbmMask, 0, static_cast<UINT>(bi.h.biHeight), all.data(),
+                  reinterpret_cast<BITMAPINFO*>(&bi), DIB_RGB_COLORS);
+        // Bottom-up rows: the mask of a two-colour icon is the upper half, the last rows.
+        std::copy(all.end() - static_cast<std::ptrdiff_t>(mask.size()), all.end(), mask.begin());
+    }
+
+    TBytes v;
+    Put16(v, 0);
+    Put16(v, 1);
+    Put16(v, 1);
+    v.push_back(static_cast<uint8_t>(w < 256 ? w : 0));
+    v.push_back(static_cast<uint8_t>(h < 256 ? h : 0));
+    v.push_back(0);
+    v.push_back(0);
+    Put16(v, 1);
+    Put16(v, 32);
+    Put32(v, static_cast<uint32_t>(40 + colour.size() + mask.size()));
+    Put32(v, 22);
+    Put32(v, 40);
+    Put32(v, static_cast<uint32_t>(w));
+    Put32(v, static_cast<uint32_t>(2 * h));
+    Put16(v, 1);
+    Put16(v, 32);
+    Put32(v, BI_RGB);
+    Put32(v, static_cast<uint32_t>(colour.size() + mask.size()));
+    for (int i = 0; i < 4; ++i) Put32(v, 0);
+    v.insert(v.end(), colour.begin(), colour.end());
+    v.insert(v.end(), mask.begin(), mask.end());
+    return v;
 }
 
 // ---------------------------------------------------------------------------------------
+// PNG, JPEG and GIF pictures
+
+const TClassInfo& TEncodedImage::StaticClassInfo() {
+    static const TClassInfo info = TClassInfo::Make<TEncodedImage, TGraphic>(L"TEncodedImage", {});
+    return info;
+}
+const TClassInfo& TPngImage::StaticClassInfo() {
+    static const TClassInfo info = TClassInfo::Make<TPngImage, TEncodedImage>(L"TPngImage", {});
+    return info;
+}
+const TClassInfo& TJPEGImage::StaticClassInfo() {
+    static const TClassInfo info = TClassInfo::Make<TJPEGImage, TEncodedImage>(L"TJPEGImage", {});
+    return info;
+}
+const TClassInfo& TGIFImage::StaticClassInfo() {
+    static const TClassInfo info = TClassInfo::Make<TGIFImage, TEncodedImage>(L"TGIFImage", {});
+    return info;
+}
+
+bool TPngImage::HasSignature(const uint8_t* data, size_t size) const {
+    static const uint8_t sig[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    return size >= 8 && std::equal(sig, sig + 8, data);
+}
+bool TJPEGImage::HasSignature(const uint8_t* data, size_t size) const {
+    return size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF;
+}
+bool TGIFImage::HasSignature(const uint8_t* data, size_t size) const {
+    return size >= 6 && (std::memcmp(data, "GIF87a", 6) == 0 || std::memcmp(data, "GIF89a", 6) == 0);
+}
+
+TEncodedImage::TEncodedImage() = default;
+TEncodedImage::~TEncodedImage() = default;
+
+int TEncodedImage::Width() const { return bitmap_ ? bitmap_->Width() : 0; }
+int TEncodedImage::Height() const { return bitmap_ ? bitmap_->Height() : 0; }
+
+void TEncodedImage::Draw(TCanvas* canvas, const TRect& rect) {
+    if (bitmap_) bitmap_->Draw(canvas, rect);
+}
+
+void TEncodedImage::Assign(const TPersistent& source) {
+    const auto* src = dynamic_cast<const TEncodedImage*>(&source);
+    if (!src || &src->ClassInfo() != &ClassInfo()) return inherited::Assign(source);
+    if (src == this) return;
+    if (src->Empty()) {
+        bytes_.clear();
+        bitmap_.reset();
+        Changed();
+        return;
+    }
+    LoadFromBytes(src->bytes_);
+}
+
+
+// ---------------------------------------------------------------------------------------
 // TPicture
+
+// Decodes a picture file held in memory through GDI+.
+void TEncodedImage::LoadFromBytes(const uint8_t* data, size_t size) {
+    if (!data || !HasSignature(data, size))
+        throw EInvalidGraphic(L"Invalid " + ClassName() + L" data: no file signature");
+    if (size > UINT_MAX) throw EInvalidGraphic(L"Invalid " + ClassName() + L" data: too large");
+    if (!GdiplusReady()) throw EInvalidGraphic(L"GDI+ is not available");
+    IStream* stream = SHCreateMemStream(data, static_cast<UINT>(size));
+    if (!stream) throw EInvalidGraphic(L"Not enough memory for the picture");
+    TGdipBitmap image;
+    HBITMAP hbm = nullptr;
+    Gdiplus::GpStatus status = Gdiplus::DllExports::GdipCreateBitmapFromStream(stream, image.Put());
+    if (status == Gdiplus::Ok && image) status = GdipCreateHBITMAPFromBitmap(image, &hbm, 0xFFFFFFFF);
+    image.Reset();
+    stream->Release();
+    if (status != Gdiplus::Ok || !hbm) throw EInvalidGraphic(L"Invalid " + ClassName() + L" data: it cannot be decoded");
+    auto bitmap = std::make_unique<TBitmap>();
+    bitmap->SetHandle(hbm);
+    bytes_.assign(data, data + size);
+    bitmap_ = std::move(bitmap);
+    Changed();
+}
 
 const TClassInfo& TPicture::StaticClassInfo() {
     static const TClassInfo info = TClassInfo::Make<TPicture, TPersistent>(
         L"TPicture", {
                          StrProp(L"ResourceName", &TPicture::ResourceName, &TPicture::SetResourceName, UnicodeString()),
+                         [] {
+                             // A picture from a resource is named, not copied.
+                             TPropInfo data = BinaryProp(L"Data", &TPicture::Data, &TPicture::SetData);
+                             data.IsStored = [](const TObject* o) {
+                                 return static_cast<const TPicture*>(o)->ResourceName().IsEmpty();
+                             };
+                             return data;
+                         }(),
                      });
     return info;
 }
@@ -1412,6 +1651,12 @@ void TPicture::Assign(const TPersistent& source) {
             if (const TBitmap* bmp = dynamic_cast<const TBitmap*>(g)) {
                 auto copy = std::make_unique<TBitmap>();
                 copy->Assign(*bmp);
+                SetGraphic(std::move(copy));
+                return;
+            }
+            // Any other graphic of a known class: a copy through its file bytes.
+            if (auto copy = CreateGraphic(g->ClassName())) {
+                if (!g->Empty()) copy->LoadFromBytes(g->SaveToBytes());
                 SetGraphic(std::move(copy));
                 return;
             }
@@ -1441,7 +1686,13 @@ TIcon* TPicture::Icon() {
 }
 
 TBitmap* TPicture::Bitmap() {
-    if (!dynamic_cast<TBitmap*>(graphic_.get())) SetGraphic(std::make_unique<TBitmap>());
+    if (!dynamic_cast<TBitmap*>(graphic_.get())) {
+        auto bitmap = std::make_unique<TBitmap>();
+        // A compressed picture becomes a bitmap of its pixels.
+        if (auto* encoded = dynamic_cast<TEncodedImage*>(graphic_.get()); encoded && encoded->Bitmap())
+            bitmap->Assign(*encoded->Bitmap());
+        SetGraphic(std::move(bitmap));
+    }
     return static_cast<TBitmap*>(graphic_.get());
 }
 
@@ -1488,7 +1739,16 @@ void TPicture::LoadFromFile(const UnicodeString& fileName) {
         SetGraphic(std::move(bmp));
         return;
     }
-    // PNG, JPEG, GIF and the rest through GDI+.
+    std::unique_ptr<TEncodedImage> encoded;
+    if (ext == L"png") encoded = std::make_unique<TPngImage>();
+    if (ext == L"jpg" || ext == L"jpeg" || ext == L"jpe") encoded = std::make_unique<TJPEGImage>();
+    if (ext == L"gif") encoded = std::make_unique<TGIFImage>();
+    if (encoded) {
+        encoded->LoadFromBytes(ReadFileBytes(fileName));
+        SetGraphic(std::move(encoded));
+        return;
+    }
+    // Other formats GDI+ knows (TIFF and the like) as a bitmap.
     if (!GdiplusReady()) throw EOSError(L"GDI+ is not available", 0);
     TGdipBitmap image;
     if (GdipCreateBitmapFromFile(fileName.c_str(), image.Put()) != Gdiplus::Ok || !image)
@@ -1499,6 +1759,37 @@ void TPicture::LoadFromFile(const UnicodeString& fileName) {
     auto bmp = std::make_unique<TBitmap>();
     bmp->SetHandle(hbm);
     SetGraphic(std::move(bmp));
+}
+
+TBytes TPicture::Data() const {
+    if (!graphic_ || graphic_->Empty()) return {};
+    const std::string name = graphic_->ClassName().ToUtf8();
+    TBytes out;
+    out.push_back(static_cast<uint8_t>(name.size()));
+    out.insert(out.end(), name.begin(), name.end());
+    const TBytes data = graphic_->SaveToBytes();
+    out.insert(out.end(), data.begin(), data.end());
+    return out;
+}
+
+void TPicture::SetData(const TBytes& data) {
+    if (data.empty()) {
+        SetGraphic(nullptr);
+        return;
+    }
+    const size_t length = data[0];
+    if (length == 0 || 1 + length > data.size()) throw EInvalidGraphic(L"Picture data without a graphic class");
+    std::wstring name;
+    for (size_t i = 1; i <= length; ++i) {
+        const uint8_t c = data[i];
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'))
+            throw EInvalidGraphic(L"Picture data without a graphic class");
+        name += static_cast<wchar_t>(c);
+    }
+    std::unique_ptr<TGraphic> graphic = CreateGraphic(name);
+    if (!graphic) throw EInvalidGraphic(L"Unknown graphic class " + UnicodeString(name));
+    graphic->LoadFromBytes(data.data() + 1 + length, data.size() - 1 - length);
+    SetGraphic(std::move(graphic));
 }
 
 void TPicture::Changed() {

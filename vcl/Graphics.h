@@ -234,6 +234,8 @@ private:
     std::unique_ptr<TBrush> brush_;
 };
 
+// A picture of some kind. Its Data property carries it through form files: the bytes
+// of its file format (a .bmp file for TBitmap, an .ico file for TIcon, ...).
 class TGraphic : public TPersistent {
     VCL_CLASS(TGraphic, TPersistent)
 public:
@@ -241,11 +243,24 @@ public:
     virtual int Height() const = 0;
     virtual bool Empty() const = 0;
     virtual void Draw(TCanvas* canvas, const TRect& rect) = 0;
+    // The picture as the bytes of its file format, and back; data that cannot be read
+    // raises EInvalidGraphic and leaves the graphic as it was.
+    virtual TBytes SaveToBytes() const = 0;
+    virtual void LoadFromBytes(const uint8_t* data, size_t size) = 0;
+    void LoadFromBytes(const TBytes& data) { LoadFromBytes(data.data(), data.size()); }
+    // Form files: the file bytes, nothing while empty.
+    TBytes Data() const { return Empty() ? TBytes() : SaveToBytes(); }
+    void SetData(const TBytes& data) { LoadFromBytes(data); }
     TNotifyEvent OnChange;
 
 protected:
     void Changed() { if (OnChange) OnChange(this); }
 };
+
+// Graphic classes by name, for pictures read from form files: TBitmap, TIcon,
+// TPngImage, TJPEGImage and TGIFImage are known; others may be added.
+void RegisterGraphicClass(const UnicodeString& className, std::function<std::unique_ptr<TGraphic>()> create);
+std::unique_ptr<TGraphic> CreateGraphic(const UnicodeString& className);  // nullptr when unknown
 
 // How a bitmap keeps its pixels: pfDevice is a device-dependent bitmap (bmDDB); the
 // others are top-down DIB sections whose rows ScanLine hands out, each padded to a
@@ -321,9 +336,9 @@ public:
     // A damaged or unsupported file raises EInvalidGraphic.
     void LoadFromFile(const UnicodeString& fileName);
     void SaveToFile(const UnicodeString& fileName) const;
-    void LoadFromBytes(const uint8_t* data, size_t size);
-    void LoadFromBytes(const std::vector<uint8_t>& data) { LoadFromBytes(data.data(), data.size()); }
-    std::vector<uint8_t> SaveToBytes() const;
+    using TGraphic::LoadFromBytes;
+    void LoadFromBytes(const uint8_t* data, size_t size) override;
+    TBytes SaveToBytes() const override;
 
 private:
     friend class TBitmapCanvas;
@@ -395,10 +410,62 @@ public:
     // Loads an icon resource of the program at the given size (0: the system's size).
     void LoadFromResourceName(HINSTANCE instance, const UnicodeString& name, int size = 0);
     void LoadFromFile(const UnicodeString& fileName, int size = 0);  // .ico
+    // An .ico file: read, the image nearest the system's icon size is shown and the
+    // whole file kept; written, that file again (an icon made from a handle as one
+    // 32-bit image with its mask).
+    using TGraphic::LoadFromBytes;
+    void LoadFromBytes(const uint8_t* data, size_t size) override;
+    TBytes SaveToBytes() const override;
 
 private:
     HICON icon_ = nullptr;
     mutable int width_ = 0, height_ = 0;
+    TBytes file_;  // the .ico file the icon came from, when it came from one
+};
+
+// A compressed picture (PNG, JPEG, GIF) kept as its file bytes and shown through a
+// bitmap that GDI+ decodes from them.
+class TEncodedImage : public TGraphic {
+    VCL_CLASS(TEncodedImage, TGraphic)
+public:
+    TEncodedImage();
+    ~TEncodedImage() override;
+    int Width() const override;
+    int Height() const override;
+    bool Empty() const override { return bytes_.empty(); }
+    void Draw(TCanvas* canvas, const TRect& rect) override;
+    using TGraphic::LoadFromBytes;
+    void LoadFromBytes(const uint8_t* data, size_t size) override;
+    TBytes SaveToBytes() const override { return bytes_; }
+    void Assign(const TPersistent& source) override;
+    // The decoded pixels.
+    TBitmap* Bitmap() const { return bitmap_.get(); }
+
+protected:
+    // Whether the bytes start as a file of this format does.
+    virtual bool HasSignature(const uint8_t* data, size_t size) const = 0;
+
+private:
+    TBytes bytes_;
+    std::unique_ptr<TBitmap> bitmap_;
+};
+
+class TPngImage : public TEncodedImage {
+    VCL_CLASS(TPngImage, TEncodedImage)
+protected:
+    bool HasSignature(const uint8_t* data, size_t size) const override;
+};
+
+class TJPEGImage : public TEncodedImage {
+    VCL_CLASS(TJPEGImage, TEncodedImage)
+protected:
+    bool HasSignature(const uint8_t* data, size_t size) const override;
+};
+
+class TGIFImage : public TEncodedImage {
+    VCL_CLASS(TGIFImage, TEncodedImage)
+protected:
+    bool HasSignature(const uint8_t* data, size_t size) const override;
 };
 
 // Holds one graphic: an icon or a bitmap (or, through LoadFromFile, a file's picture).
@@ -411,13 +478,22 @@ public:
     TGraphic* Graphic() const { return graphic_.get(); }
     void SetGraphic(std::unique_ptr<TGraphic> graphic);
     TIcon* Icon();      // replaces the graphic with an icon when it is none
-    TBitmap* Bitmap();  // replaces the graphic with a bitmap when it is none
+    // Replaces the graphic with a bitmap when it is none: a PNG, JPEG or GIF picture
+    // with a bitmap of its pixels, anything else with an empty one.
+    TBitmap* Bitmap();
     int Width() const { return graphic_ ? graphic_->Width() : 0; }
     int Height() const { return graphic_ ? graphic_->Height() : 0; }
     // Form files name a program resource: "ICON:MAINICON" or "BITMAP:NAME".
     UnicodeString ResourceName() const { return resource_; }
     void SetResourceName(const UnicodeString& name);
-    void LoadFromFile(const UnicodeString& fileName);  // .bmp .ico .png .jpg .gif through the system
+    // .bmp, .ico, .png, .jpg/.jpeg and .gif by their own classes; other formats GDI+
+    // reads become a bitmap.
+    void LoadFromFile(const UnicodeString& fileName);
+    // Form files: the graphic's class name (one length byte, then the name) followed
+    // by the graphic's Data; nothing without a graphic. Unknown classes and damaged
+    // data raise EInvalidGraphic.
+    TBytes Data() const;
+    void SetData(const TBytes& data);
     TNotifyEvent OnChange;
 
 private:

@@ -1,6 +1,8 @@
 // Menu items, menu bar and popup menus.
 #include "Menus.h"
 
+#include "GdiObjects.h"
+
 #include "Forms.h"
 
 #include <algorithm>
@@ -86,7 +88,11 @@ HBITMAP MenuBitmap(TImageList* images, int index) {
     if (!icon) return nullptr;
     ICONINFO info{};
     HBITMAP result = nullptr;
-    if (GetIconInfo(icon, &info) && info.hbmColor) {
+    const bool haveInfo = GetIconInfo(icon, &info) != 0;
+    // The icon's bitmaps are copies this function owns.
+    const TGdiObject<HBITMAP> colorBits(haveInfo ? info.hbmColor : nullptr);
+    const TGdiObject<HBITMAP> maskBits(haveInfo ? info.hbmMask : nullptr);
+    if (haveInfo && info.hbmColor) {
         BITMAPINFO bi{};
         bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
         bi.bmiHeader.biWidth = cx;
@@ -96,7 +102,7 @@ HBITMAP MenuBitmap(TImageList* images, int index) {
         bi.bmiHeader.biCompression = BI_RGB;
         const size_t n = static_cast<size_t>(cx) * static_cast<size_t>(cy);
         std::vector<uint32_t> color(n), mask(n);
-        HDC dc = CreateCompatibleDC(nullptr);
+        const TMemoryDC dc(nullptr);
         BITMAPINFO query = bi;
         const bool haveColor = GetDIBits(dc, info.hbmColor, 0, cy, color.data(), &query, DIB_RGB_COLORS) == cy;
         query = bi;
@@ -115,10 +121,7 @@ HBITMAP MenuBitmap(TImageList* images, int index) {
                 out[i] = (a << 24) | (r << 16) | (g << 8) | b;
             }
         }
-        DeleteDC(dc);
     }
-    if (info.hbmColor) DeleteObject(info.hbmColor);
-    if (info.hbmMask) DeleteObject(info.hbmMask);
     DestroyIcon(icon);
     return result;
 }

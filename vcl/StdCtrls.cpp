@@ -1,6 +1,8 @@
 // Edits, memo, label, push button, check box, radio button, group box, combo box.
 #include "StdCtrls.h"
 
+#include "GdiObjects.h"
+
 #include "ControlUtil.h"
 
 #include <imm.h>
@@ -31,12 +33,10 @@ int ControlDpi(const TControl* control) {
 }
 
 int FontLineHeight(TFont* font) {
-    HDC dc = GetDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, font->Handle());
+    const TWindowDC dc(nullptr);
+    const TSelectObject keep(dc, font->Handle());
     TEXTMETRICW tm{};
     GetTextMetricsW(dc, &tm);
-    SelectObject(dc, old);
-    ReleaseDC(nullptr, dc);
     return tm.tmHeight;
 }
 
@@ -426,12 +426,12 @@ void TCustomLabel::AdjustBounds() {
     UnicodeString text = Caption();
     // An empty caption still keeps one line's height, so the label stays visible.
     if (text.IsEmpty() || (showAccelChar_ && text == L"&")) text += L' ';
-    HDC dc = GetDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, Font()->Handle());
     RECT r{0, 0, wordWrap_ ? width_ : 0, 0};
-    DrawTextW(dc, text.c_str(), -1, &r, TextFlags() | DT_CALCRECT);
-    SelectObject(dc, old);
-    ReleaseDC(nullptr, dc);
+    {
+        const TWindowDC dc(nullptr);
+        const TSelectObject keep(dc, Font()->Handle());
+        DrawTextW(dc, text.c_str(), -1, &r, TextFlags() | DT_CALCRECT);
+    }
     int left = left_;
     // A right-aligned label keeps its right edge where it was.
     if (!wordWrap_ && alignment_ == taRightJustify) left += width_ - r.right;
@@ -530,11 +530,10 @@ void TCustomLabel::Paint() {
     HDC dc = Canvas()->Handle();
     if (!dc) return;
     RECT rc{0, 0, width_, height_};
-    int saved = SaveDC(dc);
+    const TSavedDC saved(dc);
     if (!transparent_) {
-        HBRUSH brush = CreateSolidBrush(ColorToRGB(BackgroundColor()));
+        const TGdiObject<HBRUSH> brush(CreateSolidBrush(ColorToRGB(BackgroundColor())));
         FillRect(dc, &rc, brush);
-        DeleteObject(brush);
     }
     UnicodeString text = Caption();
     SelectObject(dc, Font()->Handle());
@@ -548,7 +547,6 @@ void TCustomLabel::Paint() {
     }
     SetTextColor(dc, Enabled() ? ColorToRGB(Font()->Color()) : GetSysColor(COLOR_GRAYTEXT));
     DrawTextW(dc, text.c_str(), -1, &rc, flags);
-    RestoreDC(dc, saved);
 }
 
 void TCustomLabel::Dispatch(TMessage& message) {
@@ -1115,6 +1113,9 @@ const TClassInfo& TCustomEdit::StaticClassInfo() {
     static const TClassInfo info = TClassInfo::Make<TCustomEdit, TWinControl>(
         L"TCustomEdit",
         {
+            // An edit's value is its Text; Caption names the same value and is not written.
+            HiddenCaptionProp(),
+            Declared(TextProp()),
             Declared(EnumProp(L"Alignment", &TCustomEdit::Alignment, &TCustomEdit::SetAlignment, AlignmentIdents,
                               std::optional(taLeftJustify))),
             Declared(BoolProp(L"AutoSelect", &TCustomEdit::AutoSelect, &TCustomEdit::SetAutoSelect, true)),
@@ -1138,8 +1139,7 @@ const TClassInfo& TEdit::StaticClassInfo() {
     static const TClassInfo info = TClassInfo::Make<TEdit, TCustomEdit>(
         L"TEdit",
         WithCommonProps({
-            HiddenCaptionProp(),
-            TextProp(),
+            Publish(L"Text"),
             Publish(L"Color", clWindow),
             Publish(L"TabStop", true),
             Publish(L"Alignment"),
@@ -1179,8 +1179,7 @@ const TClassInfo& TMemo::StaticClassInfo() {
     static const TClassInfo info = TClassInfo::Make<TMemo, TCustomMemo>(
         L"TMemo",
         WithCommonProps({
-            HiddenCaptionProp(),
-            HiddenTextProp(),
+            HiddenTextProp(),  // the lines hold the value
             Publish(L"Color", clWindow),
             Publish(L"TabStop", true),
             Publish(L"Alignment"),
@@ -1246,27 +1245,41 @@ const TClassInfo& TButton::StaticClassInfo() {
 }
 
 const TClassInfo& TCustomCheckBox::StaticClassInfo() {
-    static const TClassInfo info = TClassInfo::Make<TCustomCheckBox, TWinControl>(L"TCustomCheckBox", {});
+    static const TClassInfo info = TClassInfo::Make<TCustomCheckBox, TWinControl>(
+        L"TCustomCheckBox",
+        {
+            Declared(EnumProp(L"Alignment", &TCustomCheckBox::Alignment, &TCustomCheckBox::SetAlignment,
+                              AlignmentIdents, std::optional(taRightJustify))),
+            Declared(BoolProp(L"AllowGrayed", &TCustomCheckBox::AllowGrayed, &TCustomCheckBox::SetAllowGrayed, false)),
+            // Checked says it all unless the box is grayed; then State does.
+            Declared(StoredIf(BoolProp(L"Checked", &TCustomCheckBox::Checked, &TCustomCheckBox::SetChecked, false),
+                              [](const TObject* o) {
+                                  return static_cast<const TCustomCheckBox*>(o)->State() != cbGrayed;
+                              })),
+            Declared(StoredIf(EnumProp(L"State", &TCustomCheckBox::State, &TCustomCheckBox::SetState,
+                                       CheckBoxStateIdents, std::optional(cbUnchecked)),
+                              [](const TObject* o) {
+                                  return static_cast<const TCustomCheckBox*>(o)->State() == cbGrayed;
+                              })),
+            Declared(BoolProp(L"WordWrap", &TCustomCheckBox::WordWrap, &TCustomCheckBox::SetWordWrap, false)),
+        });
     return info;
 }
 
 const TClassInfo& TCheckBox::StaticClassInfo() {
     static const TClassInfo info = TClassInfo::Make<TCheckBox, TCustomCheckBox>(
         L"TCheckBox",
-        WithCommonProps({
-            Publish(L"ParentColor", true),
-            Publish(L"TabStop", true),
-            EnumProp(L"Alignment", &TCustomCheckBox::Alignment, &TCustomCheckBox::SetAlignment, AlignmentIdents,
-                     std::optional(taRightJustify)),
-            BoolProp(L"AllowGrayed", &TCustomCheckBox::AllowGrayed, &TCustomCheckBox::SetAllowGrayed, false),
-            // Checked says it all unless the box is grayed; then State does.
-            StoredIf(BoolProp(L"Checked", &TCustomCheckBox::Checked, &TCustomCheckBox::SetChecked, false),
-                     [](const TObject* o) { return static_cast<const TCustomCheckBox*>(o)->State() != cbGrayed; }),
-            StoredIf(EnumProp(L"State", &TCustomCheckBox::State, &TCustomCheckBox::SetState, CheckBoxStateIdents,
-                              std::optional(cbUnchecked)),
-                     [](const TObject* o) { return static_cast<const TCustomCheckBox*>(o)->State() == cbGrayed; }),
-            BoolProp(L"WordWrap", &TCustomCheckBox::WordWrap, &TCustomCheckBox::SetWordWrap, false),
-        }, true));
+        WithCommonProps(
+            {
+                Publish(L"ParentColor", true),
+                Publish(L"TabStop", true),
+                Publish(L"Alignment"),
+                Publish(L"AllowGrayed"),
+                Publish(L"Checked"),
+                Publish(L"State"),
+                Publish(L"WordWrap"),
+            },
+            true));
     return info;
 }
 

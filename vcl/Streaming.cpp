@@ -21,6 +21,7 @@ struct Token {
     Tok kind = Tok::End;
     int line = 1;
     std::string text;    // identifier (ASCII, may contain dots), symbol character
+    TBytes bytes;        // binary data
     int64_t integer = 0;
     double number = 0;
     UnicodeString string;
@@ -208,18 +209,39 @@ private:
         t.string = UnicodeString(std::move(out));
     }
 
+    // { hex digits } over any number of lines; blanks may stand between byte pairs.
     void ReadBinary(Token& t) {
         const int startLine = line_;
         ++pos_;
+        int high = -1;  // first digit of a pair not yet complete
         while (pos_ < s_.size() && s_[pos_] != '}') {
             const char c = s_[pos_++];
-            if (c == '\n') ++line_;
-            else if (!IsHexDigit(c) && c != ' ' && c != '\t' && c != '\r') Fail(line_, L"Invalid character in binary data");
+            if (c == '\n') {
+                if (high >= 0) Fail(line_, L"Odd number of hexadecimal digits in binary data");
+                ++line_;
+            } else if (IsHexDigit(c)) {
+                const int v = IsDigit(c) ? c - '0' : (c | 0x20) - 'a' + 10;
+                if (high < 0) {
+                    high = v;
+                } else {
+                    if (t.bytes.size() >= kMaxBinary) Fail(startLine, L"Binary data too large");
+                    t.bytes.push_back(static_cast<uint8_t>(high << 4 | v));
+                    high = -1;
+                }
+            } else if (c == ' ' || c == '\t' || c == '\r') {
+                if (high >= 0) Fail(line_, L"Odd number of hexadecimal digits in binary data");
+            } else {
+                Fail(line_, L"Invalid character in binary data");
+            }
         }
         if (pos_ >= s_.size()) Fail(startLine, L"Unterminated binary data");
+        if (high >= 0) Fail(line_, L"Odd number of hexadecimal digits in binary data");
         ++pos_;
         t.kind = Tok::Binary;
     }
+
+    // Far more than any picture of a form; larger blocks are taken as damage.
+    static constexpr size_t kMaxBinary = 64u * 1024 * 1024;
 
     const std::string& s_;
     size_t pos_ = 0;
@@ -557,6 +579,11 @@ private:
             Fail(t.line, L"Property " + prop->Name + L" is an object: set its properties as " + prop->Name + L".Name");
         case TTypeKind::Collection:
             return ReadCollection(obj, prop, component, path);
+        case TTypeKind::Binary: {
+            Token v = lex_.Take();
+            if (v.kind != Tok::Binary) Fail(v.line, L"Binary data expected for " + prop->Name + L" but " + Describe(v) + L" found");
+            return Assign(obj, prop, TValue(std::move(v.bytes)), v.line);
+        }
         case TTypeKind::Component: {
             const Token v = lex_.Take();
             if (IsIdent(v, "nil")) return Assign(obj, prop, TValue(static_cast<TObject*>(nullptr)), v.line);
@@ -693,6 +720,7 @@ bool SameValue(const TValue& a, const TValue& b) {
     if (auto x = std::get_if<UnicodeString>(&a)) return *x == std::get<UnicodeString>(b);
     if (auto x = std::get_if<std::vector<UnicodeString>>(&a)) return *x == std::get<std::vector<UnicodeString>>(b);
     if (auto x = std::get_if<TObject*>(&a)) return *x == std::get<TObject*>(b);
+    if (auto x = std::get_if<TBytes>(&a)) return *x == std::get<TBytes>(b);
     if (std::holds_alternative<std::monostate>(a)) return true;
     return false;  // std::any: never equal
 }
@@ -834,6 +862,23 @@ private:
             char buf[64];
             const auto r = std::to_chars(buf, buf + sizeof buf, *d);
             text.assign(buf, r.ptr);
+            return true;
+        }
+        case TTypeKind::Binary: {
+            const TBytes* bytes = std::get_if<TBytes>(&v);
+            if (!bytes) return false;
+            static const char digits[] = "0123456789ABCDEF";
+            constexpr size_t kBytesPerLine = 32;
+            text = "{";
+            for (size_t i = 0; i < bytes->size(); ++i) {
+                if (i % kBytesPerLine == 0) {
+                    text += '\n';
+                    text.append(static_cast<size_t>(indent + 2), ' ');
+                }
+                text += digits[(*bytes)[i] >> 4];
+                text += digits[(*bytes)[i] & 15];
+            }
+            text += "}";
             return true;
         }
         case TTypeKind::StringList: {

@@ -35,9 +35,6 @@ void Paint(TBitmap& b, TPixelFormat f, int width, int height) {
         for (int x = 0; x < width; ++x) b.Canvas()->SetPixel(x, y, colours[(x + 2 * y) % colours.size()]);
 }
 
-uint32_t Get32(const std::vector<uint8_t>& v, size_t at) {
-    return uint32_t(v[at]) | uint32_t(v[at + 1]) << 8 | uint32_t(v[at + 2]) << 16 | uint32_t(v[at + 3]) << 24;
-}
 void Put32(std::vector<uint8_t>& v, size_t at, uint32_t x) {
     for (int i = 0; i < 4; ++i) v[at + size_t(i)] = uint8_t(x >> (8 * i));
 }

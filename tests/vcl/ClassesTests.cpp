@@ -188,8 +188,8 @@ TEST(ClassInfoTest, PropertiesBaseFirstWithRedeclarationsInPlace) {
     const auto props = TDerivedThing::StaticClassInfo().Properties();
     std::vector<UnicodeString> names;
     for (const TPropInfo* p : props) names.push_back(p->Name);
-    EXPECT_EQ(names, (std::vector<UnicodeString>{L"Tag", L"A", L"B", L"C"}));
-    EXPECT_EQ(std::get<int64_t>(*props[1]->Default), 5);
+    EXPECT_EQ(names, (std::vector<UnicodeString>{L"Name", L"Tag", L"A", L"B", L"C"}));
+    EXPECT_EQ(std::get<int64_t>(*props[2]->Default), 5);
     const TPropInfo* found = TDerivedThing::StaticClassInfo().FindProperty(L"a");
     ASSERT_NE(found, nullptr);
     EXPECT_EQ(std::get<int64_t>(*found->Default), 5);
@@ -233,11 +233,11 @@ std::vector<UnicodeString> PublishedNames(const TClassInfo& info) {
 }
 
 TEST(ClassInfoTest, DeclaredPropertiesWaitForAClassThatPublishesThem) {
-    EXPECT_EQ(PublishedNames(TBaseThing::StaticClassInfo()), (std::vector<UnicodeString>{L"Tag", L"A", L"B"}));
+    EXPECT_EQ(PublishedNames(TBaseThing::StaticClassInfo()), (std::vector<UnicodeString>{L"Name", L"Tag", L"A", L"B"}));
     EXPECT_EQ(TBaseThing::StaticClassInfo().FindProperty(L"Ready"), nullptr);
     ASSERT_NE(TBaseThing::StaticClassInfo().FindDeclared(L"Ready"), nullptr);
 
-    EXPECT_EQ(PublishedNames(TMiddleThing::StaticClassInfo()), (std::vector<UnicodeString>{L"Tag", L"A", L"Ready"}));
+    EXPECT_EQ(PublishedNames(TMiddleThing::StaticClassInfo()), (std::vector<UnicodeString>{L"Name", L"Tag", L"A", L"Ready"}));
     const TPropInfo* ready = TMiddleThing::StaticClassInfo().FindProperty(L"ready");
     ASSERT_NE(ready, nullptr);
     EXPECT_EQ(std::get<int64_t>(*ready->Default), 7);  // the base's default, the base's accessors
@@ -246,7 +246,7 @@ TEST(ClassInfoTest, DeclaredPropertiesWaitForAClassThatPublishesThem) {
     EXPECT_EQ(thing.B(), 42);
 
     // A hidden property may come back further down, in its base's place or at the end.
-    EXPECT_EQ(PublishedNames(TLeafThing::StaticClassInfo()), (std::vector<UnicodeString>{L"Tag", L"A", L"B"}));
+    EXPECT_EQ(PublishedNames(TLeafThing::StaticClassInfo()), (std::vector<UnicodeString>{L"Name", L"Tag", L"A", L"B"}));
     EXPECT_EQ(std::get<int64_t>(*TLeafThing::StaticClassInfo().FindProperty(L"B")->Default), 3);
     EXPECT_EQ(std::get<int64_t>(*TBaseThing::StaticClassInfo().FindProperty(L"B")->Default), 0);
 }

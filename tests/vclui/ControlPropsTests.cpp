@@ -20,6 +20,7 @@ public:
 
 struct ControlPropsTest : ::testing::Test {
     void SetUp() override {
+        SetCursorPos(0, 0);  // the real mouse stays out of the way of the messages sent here
         form = new TTestForm(nullptr);
         form->Show();
         Pump();
@@ -66,6 +67,35 @@ TEST_F(ControlPropsTest, AnchoredChildrenKeepTheirDistancesWhenTheFormResizes) {
     GetWindowRect(corner->WindowHandle(), &r);
     MapWindowPoints(HWND_DESKTOP, form->WindowHandle(), reinterpret_cast<POINT*>(&r), 2);
     EXPECT_EQ(r.left, 200);
+}
+
+TEST(ControlPropsFormFile, AnchorsReadFromAFormFileStartFromTheDesignedPlaces) {
+    std::string text = kTestFormText;
+    text.replace(text.find("    Caption = 'OK'"), 0, "    Anchors = [akRight, akBottom]\n");
+    TTestForm form(nullptr, text);
+    form.Show();
+    Pump();
+    EXPECT_EQ(form.OkBtn->Left(), 200);
+    EXPECT_EQ(form.OkBtn->Top(), 160);
+    form.SetClientWidth(form.ClientWidth() + 40);
+    EXPECT_EQ(form.OkBtn->Left(), 240);
+    EXPECT_EQ(form.OkBtn->Top(), 160);
+}
+
+TEST_F(ControlPropsTest, CursorOfAControlIsSetOverItsWindow) {
+    form->Edit1->SetCursor(crHandPoint);
+    const TPoint at = form->Edit1->ClientToScreen(TPoint{10, 5});
+    SetCursorPos(at.X, at.Y);
+    const HWND ew = form->Edit1->WindowHandle();
+    const LRESULT r = SendMessageW(ew, WM_SETCURSOR, reinterpret_cast<WPARAM>(ew), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    EXPECT_EQ(r, TRUE);
+    EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, IDC_HAND));
+    // crDefault leaves the edit's own I-beam to the window class.
+    form->Edit1->SetCursor(crDefault);
+    SendMessageW(ew, WM_SETCURSOR, reinterpret_cast<WPARAM>(ew), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, IDC_IBEAM));
+    SetCursorPos(0, 0);
+    Pump();
 }
 
 TEST_F(ControlPropsTest, AlignWithMarginsKeepsTheMarginsFree) {

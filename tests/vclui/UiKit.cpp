@@ -7,7 +7,7 @@ const TClassInfo& TTestLabel::StaticClassInfo() {
     return info;
 }
 const TClassInfo& TTestButton::StaticClassInfo() {
-    static const TClassInfo info = TClassInfo::Make<TTestButton, TWinControl>(L"TTestButton", {});
+    static const TClassInfo info = TClassInfo::Make<TTestButton, TWinControl>(L"TTestButton", {Publish(L"Anchors")});
     return info;
 }
 const TClassInfo& TTestEdit::StaticClassInfo() {

@@ -1,0 +1,86 @@
+// ControlGallery: shows every control of the set on one form, or any text form file
+// whose root is a TForm:   ControlGallery.exe [form.dfm]
+// A form file that cannot be read is reported with the reader's message (and its line)
+// and the program ends with exit code 1.
+#include "ControlSet.h"
+#include "Forms.h"
+
+#include <shellapi.h>
+
+#include <exception>
+#include <string>
+
+namespace {
+
+const wchar_t* const kCaption = L"Control gallery";
+
+std::string GalleryText;
+
+// The form of the gallery, or of the file given; event handlers are not bound.
+class TGalleryForm : public TForm {
+    VCL_CLASS(TGalleryForm, TForm)
+public:
+    explicit TGalleryForm(TComponent* owner) : TForm(owner) { ReadFormText(GalleryText); }
+};
+
+const TClassInfo& TGalleryForm::StaticClassInfo() {
+    static const TClassInfo info = TClassInfo::Make<TGalleryForm, TForm>(L"TGalleryForm", {});
+    return info;
+}
+
+std::string ResourceText() {
+    HRSRC found = FindResourceW(nullptr, L"GALLERY", MAKEINTRESOURCEW(10));  // RT_RCDATA
+    HGLOBAL loaded = found ? LoadResource(nullptr, found) : nullptr;
+    const void* data = loaded ? LockResource(loaded) : nullptr;
+    if (!data) throw EResNotFound(L"The gallery form is missing from the program");
+    return std::string(static_cast<const char*>(data), SizeofResource(nullptr, found));
+}
+
+std::string FileText(const std::wstring& path) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) throw EReadError(L"Cannot open the form file " + UnicodeString(path));
+    std::string text;
+    LARGE_INTEGER size{};
+    // Form files are small; a huge one is not a form file.
+    bool ok = GetFileSizeEx(file, &size) && size.QuadPart < (64ll << 20);
+    if (ok) {
+        text.resize(static_cast<size_t>(size.QuadPart));
+        DWORD read = 0;
+        ok = text.empty() || (ReadFile(file, text.data(), static_cast<DWORD>(text.size()), &read, nullptr) &&
+                              read == text.size());
+    }
+    CloseHandle(file);
+    if (!ok) throw EReadError(L"Cannot read the form file " + UnicodeString(path));
+    return text;
+}
+
+int Fail(const UnicodeString& message) {
+    MessageBoxW(nullptr, message.c_str(), kCaption, MB_OK | MB_ICONERROR);
+    return 1;
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    int argc = 0;
+    LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+    const std::wstring path = argv && argc > 1 ? argv[1] : L"";
+    if (argv) LocalFree(argv);
+
+    try {
+        GalleryText = path.empty() ? ResourceText() : FileText(path);
+        // A UTF-8 byte order mark is no part of the text.
+        if (GalleryText.rfind("\xEF\xBB\xBF", 0) == 0) GalleryText.erase(0, 3);
+        Application->Initialize();
+        RegisterControlSet();
+        TGalleryForm* form = nullptr;
+        Application->CreateForm(form);
+    } catch (const Exception& e) {
+        return Fail(e.Message());
+    } catch (const std::exception& e) {
+        return Fail(UnicodeString::FromUtf8(e.what()));
+    }
+    Application->Run();
+    return 0;
+}

@@ -1,0 +1,203 @@
+// The built control gallery, started as a user would start it and watched from outside.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+std::wstring BuildDir() {
+    wchar_t path[MAX_PATH * 4];
+    DWORD n = GetModuleFileNameW(nullptr, path, static_cast<DWORD>(std::size(path)));
+    std::wstring self(path, n);
+    std::wstring dir = self.substr(0, self.find_last_of(L"\\/"));  // .../tests
+    return dir.substr(0, dir.find_last_of(L"\\/"));
+}
+
+std::wstring GalleryPath() { return BuildDir() + L"\\controls\\gallery\\ControlGallery.exe"; }
+
+class Child {
+public:
+    explicit Child(const std::wstring& args) {
+        const std::wstring exe = GalleryPath();
+        std::wstring commandLine = L"\"" + exe + L"\"" + (args.empty() ? L"" : L" " + args);
+        STARTUPINFOW si{};
+        si.cb = sizeof(si);
+        started_ = CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                                  &si, &pi_) != 0;
+    }
+    ~Child() {
+        if (!started_) return;
+        if (WaitForSingleObject(pi_.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(pi_.hProcess, 9);
+        WaitForSingleObject(pi_.hProcess, 5000);
+        CloseHandle(pi_.hThread);
+        CloseHandle(pi_.hProcess);
+    }
+    bool Started() const { return started_; }
+    DWORD Id() const { return pi_.dwProcessId; }
+    bool WaitExit(DWORD ms, DWORD* code) {
+        if (WaitForSingleObject(pi_.hProcess, ms) != WAIT_OBJECT_0) return false;
+        GetExitCodeProcess(pi_.hProcess, code);
+        return true;
+    }
+
+private:
+    PROCESS_INFORMATION pi_{};
+    bool started_ = false;
+};
+
+std::wstring ClassOf(HWND hwnd) {
+    wchar_t name[64] = {};
+    GetClassNameW(hwnd, name, static_cast<int>(std::size(name)));
+    return name;
+}
+
+std::wstring TextOf(HWND hwnd) {
+    wchar_t text[1024] = {};
+    GetWindowTextW(hwnd, text, static_cast<int>(std::size(text)));
+    return text;
+}
+
+// A visible top-level window of the process that satisfies pred, waited for.
+HWND WaitForWindow(DWORD pid, const std::function<bool(HWND)>& pred, int timeoutMs = 20000) {
+    struct Search {
+        DWORD Pid;
+        const std::function<bool(HWND)>* Pred;
+        HWND Found = nullptr;
+    };
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < end) {
+        Search s{pid, &pred};
+        EnumWindows(
+            [](HWND hwnd, LPARAM lp) -> BOOL {
+                auto* s = reinterpret_cast<Search*>(lp);
+                DWORD owner = 0;
+                GetWindowThreadProcessId(hwnd, &owner);
+                if (owner == s->Pid && IsWindowVisible(hwnd) && (*s->Pred)(hwnd)) {
+                    s->Found = hwnd;
+                    return FALSE;
+                }
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&s));
+        if (s.Found) return s.Found;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return nullptr;
+}
+
+// The static text of a message box.
+std::wstring MessageText(HWND box) {
+    std::wstring all;
+    EnumChildWindows(
+        box,
+        [](HWND child, LPARAM lp) -> BOOL {
+            if (ClassOf(child) == L"Static") *reinterpret_cast<std::wstring*>(lp) += TextOf(child);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&all));
+    return all;
+}
+
+int CountChildren(HWND parent, const wchar_t* className) {
+    struct Count {
+        const wchar_t* Name;
+        int N = 0;
+    } count{className};
+    EnumChildWindows(
+        parent,
+        [](HWND child, LPARAM lp) -> BOOL {
+            auto* c = reinterpret_cast<Count*>(lp);
+            if (_wcsicmp(ClassOf(child).c_str(), c->Name) == 0) ++c->N;
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&count));
+    return count.N;
+}
+
+std::wstring WriteTempFile(const wchar_t* name, const std::string& utf8) {
+    wchar_t dir[MAX_PATH];
+    GetTempPathW(MAX_PATH, dir);
+    const std::wstring path = std::wstring(dir) + name;
+    HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD written = 0;
+    WriteFile(f, utf8.data(), static_cast<DWORD>(utf8.size()), &written, nullptr);
+    CloseHandle(f);
+    return path;
+}
+
+// Runs the gallery on args, expects an error box containing `expected`, closes it and
+// returns the exit code.
+DWORD ErrorExit(const std::wstring& args, const std::wstring& expected) {
+    Child gallery(args);
+    EXPECT_TRUE(gallery.Started());
+    HWND box = WaitForWindow(gallery.Id(), [](HWND h) { return ClassOf(h) == L"#32770"; });
+    EXPECT_NE(box, nullptr);
+    if (!box) return 0;
+    EXPECT_EQ(TextOf(box), L"Control gallery");
+    const std::wstring text = MessageText(box);
+    EXPECT_NE(text.find(expected), std::wstring::npos) << "message: " << std::string(text.begin(), text.end());
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    DWORD code = 0;
+    EXPECT_TRUE(gallery.WaitExit(10000, &code));
+    return code;
+}
+
+}  // namespace
+
+TEST(ControlGallery, ShowsTheGalleryForm) {
+    Child gallery(L"");
+    ASSERT_TRUE(gallery.Started());
+    HWND form = WaitForWindow(gallery.Id(), [](HWND h) { return TextOf(h) == L"QVRN コントロール ギャラリー"; });
+    ASSERT_NE(form, nullptr);
+    // The fields of the TBaseEdit group: edit windows of their own.
+    EXPECT_GE(CountChildren(form, L"Edit"), 7);
+    PostMessageW(form, WM_CLOSE, 0, 0);
+    DWORD code = 99;
+    EXPECT_TRUE(gallery.WaitExit(10000, &code));
+    EXPECT_EQ(code, 0u);
+}
+
+TEST(ControlGallery, ShowsAFormFileGivenOnTheCommandLine) {
+    const std::wstring path = WriteTempFile(L"gallery_good.dfm", R"(object TryForm: TForm
+  Caption = 'Try it'
+  ClientWidth = 300
+  ClientHeight = 120
+  object Field: TBaseEdit
+    Left = 8
+    Top = 8
+    Width = 150
+    DataType = Integer
+    UseComma = True
+    Text = '1,000'
+  end
+end
+)");
+    Child gallery(L"\"" + path + L"\"");
+    ASSERT_TRUE(gallery.Started());
+    HWND form = WaitForWindow(gallery.Id(), [](HWND h) { return TextOf(h) == L"Try it"; });
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(CountChildren(form, L"Edit"), 1);
+    PostMessageW(form, WM_CLOSE, 0, 0);
+    DWORD code = 99;
+    EXPECT_TRUE(gallery.WaitExit(10000, &code));
+    EXPECT_EQ(code, 0u);
+}
+
+TEST(ControlGallery, AFormFileItCannotReadEndsWithTheReadersError) {
+    EXPECT_EQ(ErrorExit(L"\"C:\\no\\such\\form.dfm\"", L"Cannot open the form file"), 1u);
+
+    const std::wstring broken = WriteTempFile(L"gallery_broken.dfm", "object F: TForm\n  Caption = 'x'\n  Width = abc\nend\n");
+    EXPECT_EQ(ErrorExit(L"\"" + broken + L"\"", L"line 3"), 1u);
+
+    const std::wstring unknown = WriteTempFile(L"gallery_unknown.dfm", "object F: TForm\n  object B: TNoSuchControl\n  end\nend\n");
+    EXPECT_EQ(ErrorExit(L"\"" + unknown + L"\"", L"line 2"), 1u);
+
+    const std::wstring notAForm = WriteTempFile(L"gallery_button.dfm", "object B: TButton\nend\n");
+    EXPECT_EQ(ErrorExit(L"\"" + notAForm + L"\"", L"line 1"), 1u);
+}
