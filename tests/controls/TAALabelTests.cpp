@@ -2,6 +2,7 @@
 // blend and the form file.
 #include "ControlSet.h"
 #include "TAALabel.h"
+#include "WAALabel.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -256,6 +257,28 @@ TEST_F(LabelForm, FormFileKeepsOnlyWhatDiffersFromTheDefaults) {
     EXPECT_EQ(copy->Layout(), tlBottom);
     EXPECT_EQ(copy->Color(), static_cast<TColor>(0x003264C8));
     EXPECT_EQ(WriteComponentText(again.get()), text);
+}
+
+TEST(TAALabelGallery, BothLabelsStandOnAColouredAndAPatternedParent) {
+    RegisterControlSet();
+    HRSRC found = FindResourceW(nullptr, L"GALLERY", MAKEINTRESOURCEW(10));  // RT_RCDATA
+    ASSERT_NE(found, nullptr);
+    const std::string text(static_cast<const char*>(LockResource(LoadResource(nullptr, found))),
+                           SizeofResource(nullptr, found));
+    TForm gallery(nullptr);
+    gallery.ReadFormText(text);
+    for (const wchar_t* parent : {L"ColorPanel", L"PatternPanel"}) {
+        int aa = 0, waa = 0;
+        for (int i = 0; i < gallery.ComponentCount(); ++i) {
+            auto* control = dynamic_cast<TControl*>(gallery.Components(i));
+            if (!control || !control->Parent() || control->Parent()->Name() != UnicodeString(parent)) continue;
+            if (auto* l = dynamic_cast<TAALabel*>(control)) aa += l->AlphaBlend();
+            if (auto* l = dynamic_cast<TWAALabel*>(control)) waa += l->AlphaBlend();
+        }
+        EXPECT_EQ(aa, 1) << UnicodeString(parent).ToUtf8();
+        EXPECT_EQ(waa, 1) << UnicodeString(parent).ToUtf8();
+    }
+    EXPECT_NE(gallery.FindComponent(L"AAFontSample"), nullptr);
 }
 
 TEST(TAALabelRegistration, StandsOnThePalettePage) {
