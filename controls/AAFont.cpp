@@ -73,19 +73,29 @@ TCellExtent CellExtent(int size, int64_t x, int64_t y, int targetWidth, int targ
 
 namespace {
 
-// acc[i] += 1 for every non-zero sample of a row (16 at a time where SSE2 is there).
-void AddInked(const uint8_t* row, uint8_t* acc, int n) {
+// acc[i] += 1 for every non-zero sample of a row (16 at a time where SSE2 is there);
+// true when the row holds any.
+bool AddInked(const uint8_t* row, uint8_t* acc, int n) {
     int i = 0;
+    bool any = false;
 #ifdef __SSE2__
     const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi8(1);
+    __m128i seen = zero;
     for (; i + 16 <= n; i += 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
         const __m128i inked = _mm_andnot_si128(_mm_cmpeq_epi8(v, zero), one);
+        seen = _mm_or_si128(seen, inked);
         __m128i* a = reinterpret_cast<__m128i*>(acc + i);
         _mm_storeu_si128(a, _mm_add_epi8(_mm_loadu_si128(a), inked));
     }
+    any = _mm_movemask_epi8(_mm_cmpeq_epi8(seen, zero)) != 0xFFFF;
 #endif
-    for (; i < n; ++i) acc[i] = static_cast<uint8_t>(acc[i] + (row[i] != 0));
+    for (; i < n; ++i) {
+        const bool inked = row[i] != 0;
+        any = any || inked;
+        acc[i] = static_cast<uint8_t>(acc[i] + inked);
+    }
+    return any;
 }
 
 }  // namespace
@@ -101,11 +111,12 @@ TInkRows CountInk(const TSampleRows& scratch, int shift, int cw, int ch, int32_t
     const int width = kEnd << shift;
     // Per scratch column, the inked samples of the sub-rows of one output row (at most
     // 16 per column: shift 4 has 16 sub-rows).
-    std::vector<uint8_t> acc(static_cast<size_t>(width) + 16);
+    std::vector<uint8_t> acc(static_cast<size_t>(width));
     for (int j = 0; j < jEnd; ++j) {
-        std::fill(acc.begin(), acc.begin() + width, uint8_t{0});
-        for (int r = j << shift, end = r + sub; r < end; ++r) AddInked(scratch.Row(r), acc.data(), width);
-        if (std::all_of(acc.begin(), acc.begin() + width, [](uint8_t v) { return v == 0; })) continue;
+        bool any = false;
+        std::fill(acc.begin(), acc.end(), uint8_t{0});
+        for (int r = j << shift, end = r + sub; r < end; ++r) any = AddInked(scratch.Row(r), acc.data(), width) || any;
+        if (!any) continue;
         ink.First = std::min(ink.First, j);
         ink.End = j + 1;
         int32_t* counters = coverage + static_cast<size_t>(j) * static_cast<size_t>(cw);
@@ -179,6 +190,12 @@ void FillRows(const TPixelRows& target, TColor color) {
 
 std::wstring ShiftJisToUtf16(std::string_view bytes) {
     if (bytes.empty()) return {};
+    if (bytes.size() <= 8) {
+        // A character or two: one call into a buffer that is surely large enough.
+        wchar_t small[8];
+        const int n = MultiByteToWideChar(932, 0, bytes.data(), static_cast<int>(bytes.size()), small, 8);
+        return std::wstring(small, static_cast<size_t>(std::max(n, 0)));
+    }
     const int n = MultiByteToWideChar(932, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
     if (n <= 0) return {};
     std::wstring out(static_cast<size_t>(n), L'\0');
