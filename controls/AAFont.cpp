@@ -73,27 +73,68 @@ TCellExtent CellExtent(int size, int64_t x, int64_t y, int targetWidth, int targ
 
 namespace {
 
-// acc[i] += 1 for every non-zero sample of a row (16 at a time where SSE2 is there);
-// true when the row holds any.
-bool AddInked(const uint8_t* row, uint8_t* acc, int n) {
+// The inked samples of one output row: for the columns' groups of 2^shift samples over
+// 2^shift scratch rows, the counts go to counters [0, width >> shift). True when any.
+bool CountRow(const uint8_t* const* rows, int shift, int width, int32_t* counters) {
+    const int sub = 1 << shift;
     int i = 0;
     bool any = false;
 #ifdef __SSE2__
-    const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi8(1);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i lowBytes = _mm_set1_epi16(0x00FF), lowWords = _mm_set1_epi32(0xFFFF);
     __m128i seen = zero;
-    for (; i + 16 <= n; i += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
-        const __m128i inked = _mm_andnot_si128(_mm_cmpeq_epi8(v, zero), one);
+    for (; i + 16 <= width; i += 16) {
+        // Per column, the blank samples counted down from 0 (cmpeq gives -1 for each).
+        __m128i blank = zero;
+        for (int r = 0; r < sub; ++r)
+            blank = _mm_sub_epi8(blank, _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[r] + i)), zero));
+        const __m128i inked = _mm_sub_epi8(_mm_set1_epi8(static_cast<char>(sub)), blank);  // 0..16 a column
         seen = _mm_or_si128(seen, inked);
-        __m128i* a = reinterpret_cast<__m128i*>(acc + i);
-        _mm_storeu_si128(a, _mm_add_epi8(_mm_loadu_si128(a), inked));
+        int32_t* out = counters + (i >> shift);
+        switch (shift) {
+        case 0: {
+            const __m128i lo = _mm_unpacklo_epi8(inked, zero), hi = _mm_unpackhi_epi8(inked, zero);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi16(lo, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4), _mm_unpackhi_epi16(lo, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpacklo_epi16(hi, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 12), _mm_unpackhi_epi16(hi, zero));
+            break;
+        }
+        case 1: {
+            const __m128i pairs = _mm_add_epi16(_mm_and_si128(inked, lowBytes), _mm_srli_epi16(inked, 8));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi16(pairs, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4), _mm_unpackhi_epi16(pairs, zero));
+            break;
+        }
+        case 2: {
+            const __m128i pairs = _mm_add_epi16(_mm_and_si128(inked, lowBytes), _mm_srli_epi16(inked, 8));
+            const __m128i fours = _mm_add_epi32(_mm_and_si128(pairs, lowWords), _mm_srli_epi32(pairs, 16));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), fours);
+            break;
+        }
+        case 3: {
+            const __m128i eights = _mm_sad_epu8(inked, zero);  // two sums in the low words of two halves
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_shuffle_epi32(eights, _MM_SHUFFLE(3, 1, 2, 0)));
+            break;
+        }
+        default: {
+            const __m128i eights = _mm_sad_epu8(inked, zero);
+            out[0] = _mm_cvtsi128_si32(_mm_add_epi32(eights, _mm_srli_si128(eights, 8)));
+            break;
+        }
+        }
     }
     any = _mm_movemask_epi8(_mm_cmpeq_epi8(seen, zero)) != 0xFFFF;
 #endif
-    for (; i < n; ++i) {
-        const bool inked = row[i] != 0;
-        any = any || inked;
-        acc[i] = static_cast<uint8_t>(acc[i] + inked);
+    // What the wide steps left: whole groups of samples, one at a time.
+    for (int k = i >> shift, kEnd = width >> shift; k < kEnd; ++k) {
+        int32_t n = 0;
+        for (int r = 0; r < sub; ++r) {
+            const uint8_t* p = rows[r] + (k << shift);
+            for (int s = 0; s < sub; ++s) n += p[s] != 0;
+        }
+        counters[k] = n;
+        any = any || n != 0;
     }
     return any;
 }
@@ -103,37 +144,23 @@ bool AddInked(const uint8_t* row, uint8_t* acc, int n) {
 TInkRows CountInk(const TSampleRows& scratch, int shift, int cw, int ch, int32_t* coverage) {
     TInkRows ink{ch, 0, cw, 0};
     if (cw <= 0 || ch <= 0) return ink;
-    std::fill(coverage, coverage + static_cast<size_t>(cw) * static_cast<size_t>(ch), 0);
     const int sub = 1 << shift;
     // Never read past the scratch rows, whatever the caller asks for.
-    const int kEnd = std::min(cw, scratch.Width >> shift);
-    const int jEnd = std::min(ch, scratch.Height >> shift);
-    const int width = kEnd << shift;
-    // Per scratch column, the inked samples of the sub-rows of one output row (at most
-    // 16 per column: shift 4 has 16 sub-rows).
-    std::vector<uint8_t> acc(static_cast<size_t>(width));
-    for (int j = 0; j < jEnd; ++j) {
-        bool any = false;
-        std::fill(acc.begin(), acc.end(), uint8_t{0});
-        for (int r = j << shift, end = r + sub; r < end; ++r) any = AddInked(scratch.Row(r), acc.data(), width) || any;
+    const int kEnd = std::max(0, std::min(cw, scratch.Width >> shift));
+    const int jEnd = std::max(0, std::min(ch, scratch.Height >> shift));
+    const uint8_t* rows[16];
+    for (int j = 0; j < ch; ++j) {
+        int32_t* counters = coverage + static_cast<size_t>(j) * static_cast<size_t>(cw);
+        if (j >= jEnd) {
+            std::fill(counters, counters + cw, 0);
+            continue;
+        }
+        for (int r = 0; r < sub; ++r) rows[r] = scratch.Row((j << shift) + r);
+        const bool any = CountRow(rows, shift, kEnd << shift, counters);
+        std::fill(counters + kEnd, counters + cw, 0);
         if (!any) continue;
         ink.First = std::min(ink.First, j);
         ink.End = j + 1;
-        int32_t* counters = coverage + static_cast<size_t>(j) * static_cast<size_t>(cw);
-        const uint8_t* a = acc.data();
-        if (shift == 2) {
-            for (int k = 0; k < kEnd; ++k, a += 4) {
-                uint32_t four;
-                std::memcpy(&four, a, 4);
-                counters[k] = static_cast<int32_t>((four * 0x01010101u) >> 24);  // sum of the 4 bytes
-            }
-        } else {
-            for (int k = 0; k < kEnd; ++k) {
-                int32_t n = 0;
-                for (int s = 0; s < sub; ++s) n += *a++;
-                counters[k] = n;
-            }
-        }
         int left = 0, right = kEnd;
         while (counters[left] == 0) ++left;  // the row holds ink, so both stop inside it
         while (counters[right - 1] == 0) --right;
@@ -142,6 +169,35 @@ TInkRows CountInk(const TSampleRows& scratch, int shift, int cw, int ch, int32_t
     }
     return ink;
 }
+
+namespace {
+
+// One row of a cell: bytes[i] (pixels' channels in turn) += ((colour[i] - bytes[i]) * n[i]) >> bits,
+// with n[i] at most 64 so every product fits 16 bits.
+void BlendBytes(uint8_t* bytes, const uint8_t* colour, const uint8_t* n, int count, int bits) {
+    int i = 0;
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i shift = _mm_cvtsi32_si128(bits);
+    for (; i + 16 <= count; i += 16) {
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(colour + i));
+        const __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i*>(n + i));
+        const __m128i dLo = _mm_unpacklo_epi8(d, zero), dHi = _mm_unpackhi_epi8(d, zero);
+        const __m128i lo = _mm_add_epi16(
+            dLo, _mm_sra_epi16(_mm_mullo_epi16(_mm_sub_epi16(_mm_unpacklo_epi8(v, zero), dLo), _mm_unpacklo_epi8(m, zero)), shift));
+        const __m128i hi = _mm_add_epi16(
+            dHi, _mm_sra_epi16(_mm_mullo_epi16(_mm_sub_epi16(_mm_unpackhi_epi8(v, zero), dHi), _mm_unpackhi_epi8(m, zero)), shift));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes + i), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; i < count; ++i) {
+        const int32_t d = bytes[i];
+        bytes[i] = static_cast<uint8_t>(d + (((colour[i] - d) * n[i]) >> bits));
+    }
+}
+
+}  // namespace
 
 void BlendCell(const TPixelRows& target, int64_t x, int64_t y, int cw, int ch, const int32_t* coverage,
                TColor color, int shift, TInkRows ink) {
@@ -157,7 +213,28 @@ void BlendCell(const TPixelRows& target, int64_t x, int64_t y, int cw, int ch, c
     const int j0 = static_cast<int>(std::clamp<int64_t>(std::max<int64_t>(-y, ink.First), 0, ch));
     const int j1 = static_cast<int>(
         std::clamp<int64_t>(std::min<int64_t>(static_cast<int64_t>(target.Height) - y, ink.End), 0, ch));
-    if (k0 >= k1) return;
+    if (k0 >= k1 || j0 >= j1) return;
+    if (bits <= 6 && k1 - k0 <= MaxSize) {
+        // Up to 64 samples a pixel: whole rows of channels at once, with the colour and
+        // the counts laid out byte for byte beside them.
+        const int count = (k1 - k0) * 3;  // at most MaxSize pixels
+        uint8_t colour[MaxSize * 3 + 4], n[MaxSize * 3 + 4];
+        for (int i = 0; i < count; i += 3) {
+            colour[i] = static_cast<uint8_t>(v[0]);
+            colour[i + 1] = static_cast<uint8_t>(v[1]);
+            colour[i + 2] = static_cast<uint8_t>(v[2]);
+        }
+        for (int j = j0; j < j1; ++j) {
+            const int32_t* counters = coverage + static_cast<size_t>(j) * static_cast<size_t>(cw);
+            uint8_t* m = n;
+            for (int k = k0; k < k1; ++k, m += 3) {
+                const uint32_t three = static_cast<uint32_t>(counters[k]) * 0x010101u;
+                std::memcpy(m, &three, 4);  // the fourth byte is the next pixel's, or spare
+            }
+            BlendBytes(target.Row(static_cast<int>(y + j)) + (x + k0) * 3, colour, n, count, bits);
+        }
+        return;
+    }
     for (int j = j0; j < j1; ++j) {
         const int32_t* counters = coverage + static_cast<size_t>(j) * static_cast<size_t>(cw);
         uint8_t* p = target.Row(static_cast<int>(y + j)) + (x + k0) * 3;

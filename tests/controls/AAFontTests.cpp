@@ -186,6 +186,47 @@ TEST(AAFontBlend, CountsOnlyTheCutPartOfTheScratch) {
     EXPECT_EQ(coverage[2], -7);
 }
 
+// Counting and blending take whole rows of samples and channels at once; every shift,
+// with cells whose width leaves a part over, must give what one sample and one byte at a
+// time give.
+TEST(AAFontBlend, WideStepsMatchOneSampleAtATime) {
+    uint32_t seed = 12345;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+    for (int shift = 0; shift <= 4; ++shift) {
+        for (int cw : {1, 3, 5, 7, 16, 21}) {
+            const int ch = 3, sub = 1 << shift;
+            Samples scratch(cw << shift, ch << shift);
+            for (uint8_t& b : scratch.Bytes) b = next() % 3 == 0 ? static_cast<uint8_t>(1 + next() % 255) : 0;
+            std::vector<int32_t> coverage(static_cast<size_t>(cw * ch), -1), expected(coverage.size(), 0);
+            for (int j = 0; j < ch; ++j)
+                for (int k = 0; k < cw; ++k)
+                    for (int r = 0; r < sub; ++r)
+                        for (int s = 0; s < sub; ++s)
+                            expected[static_cast<size_t>(j * cw + k)] +=
+                                scratch.Bytes[static_cast<size_t>(((j << shift) + r) * scratch.Width + (k << shift) + s)] != 0;
+            CountInk(scratch.Rows(), shift, cw, ch, coverage.data());
+            ASSERT_EQ(coverage, expected) << "shift " << shift << ", width " << cw;
+
+            Target target(cw, ch, 0);
+            for (int y = 0; y < ch; ++y)
+                for (int i = 0; i < cw * 3; ++i) target.Pixel(0, y)[i] = static_cast<uint8_t>(next());
+            std::vector<uint8_t> before;
+            for (int y = 0; y < ch; ++y) before.insert(before.end(), target.Pixel(0, y), target.Pixel(cw, y));
+            const TColor color = static_cast<TColor>(0x3A91E7);
+            const int32_t v[3] = {0x3A, 0x91, 0xE7};  // blue, green, red
+            BlendCell(target.Rows(), 0, 0, cw, ch, coverage.data(), color, shift);
+            for (int y = 0; y < ch; ++y)
+                for (int i = 0; i < cw * 3; ++i) {
+                    const int32_t d = before[static_cast<size_t>(y * cw * 3 + i)];
+                    const int32_t n = expected[static_cast<size_t>(y * cw + i / 3)];
+                    ASSERT_EQ(target.Pixel(0, y)[i], d + (((v[i % 3] - d) * n) >> (2 * shift)))
+                        << "shift " << shift << ", width " << cw << ", byte " << i << ", row " << y;
+                }
+            EXPECT_TRUE(target.GuardIntact());
+        }
+    }
+}
+
 TEST(AAFontClip, CellIsCutAtTheRightAndBottomLessTheShadow) {
     const TCellExtent e = CellExtent(24, 100 - 10, 0, 100, 50, 1);
     EXPECT_EQ(e.Width, 9);
