@@ -10,8 +10,10 @@
 #include "EditEx.h"
 #include "ImageControl.h"
 #include "PaintPanel.h"
+#include "TAALabel.h"
 #include "TBaseEdit.h"
 #include "TBorderEdit.h"
+#include "WAALabel.h"
 
 #include <mutex>
 
@@ -31,5 +33,7 @@ void RegisterControlSet() {
         Cutebuttonex::Register();
         Imagecontrol::Register();
         Paintpanel::Register();
+        Taalabel::Register();
+        Waalabel::Register();
     });
 }

@@ -1157,23 +1157,14 @@ void TBitmap::LoadFromBytes(const uint8_t* data, size_t size) {
     Changed();
 }
 
-TBytes TBitmap::SaveToBytes() const {
-    // A device bitmap is written as a pf32bit DIB.
-    TBitmap dib;
-    const TBitmap* from = this;
-    if (bitmap_ && !bits_) {
-        dib.Assign(*this);
-        dib.SetPixelFormat(pf32bit);
-        from = &dib;
-    }
-    const int bpp = from->bitmap_ ? BitsPerPixel(from->format_) : 32;
-    const int width = from->width_, height = from->height_;
-    const size_t stride = Stride(width, bpp);
-    const size_t colours = from->bitmap_ && bpp <= 8 ? from->palette_.size() : 0;
+// The file header, the info header and the colour table of a bitmap file whose rows
+// (bottom-up, padded to four bytes) follow at once.
+std::vector<uint8_t> BitmapFileHeader(int width, int height, int bpp, const std::vector<RGBQUAD>& palette) {
+    const size_t colours = palette.size();
     const size_t offBits = 14 + 40 + colours * 4;
-    const size_t imageSize = stride * size_t(height);
+    const size_t imageSize = Stride(width, bpp) * size_t(height);
     std::vector<uint8_t> v;
-    v.reserve(offBits + imageSize);
+    v.reserve(offBits);
     v.push_back('B');
     v.push_back('M');
     Put32(v, static_cast<uint32_t>(offBits + imageSize));
@@ -1190,18 +1181,39 @@ TBytes TBitmap::SaveToBytes() const {
     Put32(v, 3780);
     Put32(v, static_cast<uint32_t>(colours));
     Put32(v, 0);
-    for (size_t i = 0; i < colours; ++i) {
-        const RGBQUAD& q = from->palette_[i];
-        v.insert(v.end(), {q.rgbBlue, q.rgbGreen, q.rgbRed, 0});
+    for (const RGBQUAD& q : palette) v.insert(v.end(), {q.rgbBlue, q.rgbGreen, q.rgbRed, 0});
+    return v;
+}
+
+void TBitmap::WriteFileImage(const std::function<void(size_t)>& reserve,
+                             const std::function<void(const uint8_t*, size_t)>& sink) const {
+    // A device bitmap is written as a pf32bit DIB.
+    TBitmap dib;
+    const TBitmap* from = this;
+    if (bitmap_ && !bits_) {
+        dib.Assign(*this);
+        dib.SetPixelFormat(pf32bit);
+        from = &dib;
     }
+    const int bpp = from->bitmap_ ? BitsPerPixel(from->format_) : 32;
+    const int width = from->width_, height = from->height_;
+    const size_t stride = Stride(width, bpp);
+    const size_t colours = from->bitmap_ && bpp <= 8 ? from->palette_.size() : 0;
+    const std::vector<uint8_t> v =
+        BitmapFileHeader(width, height, bpp, colours ? from->palette_ : std::vector<RGBQUAD>());
+    reserve(v.size() + stride * size_t(height));
+    sink(v.data(), v.size());
     if (from->bits_) {
         GdiFlush();
-        for (int y = height - 1; y >= 0; --y) {
-            const uint8_t* row = static_cast<const uint8_t*>(from->bits_) + stride * size_t(y);
-            v.insert(v.end(), row, row + stride);
-        }
+        for (int y = height - 1; y >= 0; --y) sink(static_cast<const uint8_t*>(from->bits_) + stride * size_t(y), stride);
     }
-    return v;
+}
+
+std::vector<uint8_t> TBitmap::SaveToBytes() const {
+    std::vector<uint8_t> bytes;
+    WriteFileImage([&](size_t total) { bytes.reserve(total); },
+                   [&](const uint8_t* data, size_t size) { bytes.insert(bytes.end(), data, data + size); });
+    return bytes;
 }
 
 std::vector<uint8_t> ReadFileBytes(const UnicodeString& fileName) {
@@ -1234,7 +1246,92 @@ void WriteFileBytes(const UnicodeString& fileName, const std::vector<uint8_t>& b
 
 void TBitmap::LoadFromFile(const UnicodeString& fileName) { LoadFromBytes(ReadFileBytes(fileName)); }
 
-void TBitmap::SaveToFile(const UnicodeString& fileName) const { WriteFileBytes(fileName, SaveToBytes()); }
+void TBitmap::SaveToFile(const UnicodeString& fileName) const {
+    // Streamed through one buffer: a large bitmap needs no second copy of its pixels.
+    HANDLE f = CreateFileW(fileName.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (f == INVALID_HANDLE_VALUE) throw EOSError(L"Cannot create " + fileName, GetLastError());
+    constexpr size_t capacity = size_t(1) << 20;
+    std::vector<uint8_t> buffer;
+    buffer.reserve(capacity);
+    DWORD error = 0;
+    auto write = [&](const uint8_t* data, size_t size) {
+        while (size > 0 && !error) {
+            const DWORD piece = static_cast<DWORD>(std::min<size_t>(size, capacity));
+            DWORD written = 0;
+            if (!WriteFile(f, data, piece, &written, nullptr) || written != piece) {
+                const DWORD e = GetLastError();
+                error = e ? e : ERROR_WRITE_FAULT;
+            }
+            data += piece;
+            size -= piece;
+        }
+    };
+    try {
+        WriteFileImage([](size_t) {}, [&](const uint8_t* data, size_t size) {
+            if (buffer.size() + size > capacity) {
+                write(buffer.data(), buffer.size());
+                buffer.clear();
+            }
+            if (size >= capacity) write(data, size);
+            else buffer.insert(buffer.end(), data, data + size);
+        });
+        write(buffer.data(), buffer.size());
+    } catch (...) {
+        CloseHandle(f);
+        throw;
+    }
+    CloseHandle(f);
+    if (error) throw EOSError(L"Cannot write " + fileName, error);
+}
+
+// ---------------------------------------------------------------------------------------
+// TBitmapFileWriter
+
+TBitmapFileWriter::TBitmapFileWriter(const UnicodeString& fileName, int width, int height)
+    : fileName_(fileName), width_(width), height_(height), stride_(Stride(width, 24)) {
+    if (width <= 0 || height <= 0) throw EInvalidGraphic(L"A bitmap file needs at least one pixel");
+    // The file's size fields are 32-bit.
+    if (stride_ * uint64_t(height) > 0xFFFFFFFFull - 54)
+        throw EInvalidGraphic(L"A picture of " + IntToStr(width) + L" x " + IntToStr(height) + L" does not fit a bitmap file");
+    file_ = CreateFileW(fileName.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (file_ == INVALID_HANDLE_VALUE) throw EOSError(L"Cannot create " + fileName, GetLastError());
+    header_ = BitmapFileHeader(width, height, 24, {});
+    Write(0, header_.data(), header_.size());
+}
+
+TBitmapFileWriter::~TBitmapFileWriter() {
+    if (file_ != INVALID_HANDLE_VALUE) CloseHandle(file_);
+}
+
+void TBitmapFileWriter::Write(uint64_t offset, const uint8_t* data, size_t size) {
+    LARGE_INTEGER at;
+    at.QuadPart = static_cast<LONGLONG>(offset);
+    DWORD written = 0;
+    if (!SetFilePointerEx(file_, at, nullptr, FILE_BEGIN) ||
+        !WriteFile(file_, data, static_cast<DWORD>(size), &written, nullptr) || written != size) {
+        const DWORD error = GetLastError();
+        throw EOSError(L"Cannot write " + fileName_, error ? error : ERROR_WRITE_FAULT);
+    }
+}
+
+void TBitmapFileWriter::WriteRows(int y, int count, const uint8_t* rows, ptrdiff_t stride) {
+    if (y < 0 || count < 0 || count > height_ - y) throw ERangeError(L"Bitmap rows out of range");
+    if (count == 0) return;
+    // The file holds the rows bottom-up: the band goes in reversed, in one piece.
+    band_.assign(stride_ * size_t(count), 0);
+    const size_t bytes = size_t(width_) * 3;
+    for (int i = 0; i < count; ++i)
+        std::memcpy(band_.data() + stride_ * size_t(count - 1 - i), rows + stride * i, bytes);
+    const uint64_t last = uint64_t(height_ - 1 - (y + count - 1));
+    Write(header_.size() + last * stride_, band_.data(), band_.size());
+}
+
+void TBitmapFileWriter::Close() {
+    if (file_ == INVALID_HANDLE_VALUE) return;
+    const BOOL ok = CloseHandle(file_);
+    file_ = INVALID_HANDLE_VALUE;
+    if (!ok) throw EOSError(L"Cannot write " + fileName_, GetLastError());
+}
 
 // ---------------------------------------------------------------------------------------
 // TIcon

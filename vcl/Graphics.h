@@ -347,6 +347,9 @@ private:
     void Replace(HBITMAP bitmap, void* bits, TPixelFormat format, int width, int height,
                  std::vector<RGBQUAD> palette);
     void NewBitmap(int width, int height, TPixelFormat format, std::vector<RGBQUAD> palette);
+    // The bitmap file: reserve(total size) once, then sink(bytes) piece by piece.
+    void WriteFileImage(const std::function<void(size_t)>& reserve,
+                        const std::function<void(const uint8_t*, size_t)>& sink) const;
     std::vector<uint32_t> ReadPixels() const;  // 0x00RRGGBB, top row first
     void WritePixels(const std::vector<uint32_t>& pixels);
     HBITMAP bitmap_ = nullptr;
@@ -365,6 +368,31 @@ private:
 // Bytes of a file (raises EOSError when it cannot be read) and back.
 std::vector<uint8_t> ReadFileBytes(const UnicodeString& fileName);
 void WriteFileBytes(const UnicodeString& fileName, const std::vector<uint8_t>& bytes);
+
+// A 24-bit Windows bitmap file written in bands of rows, in any order, so a picture
+// larger than one wants to hold never needs to be in memory at once. Rows the writer
+// was not given read as black.
+class TBitmapFileWriter {
+public:
+    TBitmapFileWriter(const UnicodeString& fileName, int width, int height);  // raises EOSError
+    ~TBitmapFileWriter();
+    TBitmapFileWriter(const TBitmapFileWriter&) = delete;
+    TBitmapFileWriter& operator=(const TBitmapFileWriter&) = delete;
+    // count rows of 3-byte pixels (blue, green, red) for rows y..y+count-1, the top one
+    // first, stride bytes apart. Raises ERangeError outside the picture, EOSError when
+    // the file refuses them.
+    void WriteRows(int y, int count, const uint8_t* rows, ptrdiff_t stride);
+    void Close();  // raises EOSError when the file cannot be finished
+
+private:
+    void Write(uint64_t offset, const uint8_t* data, size_t size);
+    UnicodeString fileName_;
+    int width_, height_;
+    size_t stride_;
+    HANDLE file_ = INVALID_HANDLE_VALUE;
+    std::vector<uint8_t> header_;
+    std::vector<uint8_t> band_;
+};
 
 // An icon; it owns its handle and destroys it when freed or replaced.
 class TIcon : public TGraphic {

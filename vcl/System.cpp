@@ -3,8 +3,11 @@
 #include "SysUtils.h"
 
 #include <windows.h>
+#include <oleauto.h>
 
 #include <climits>
+#include <cwchar>
+#include <new>
 
 UnicodeString::UnicodeString(const wchar_t* s, int length) {
     if (s && length > 0) text_.assign(s, static_cast<size_t>(length));
@@ -161,4 +164,27 @@ AnsiString& AnsiString::operator+=(const AnsiString& other) {
     else
         bytes_ += AnsiString(other.ToUnicode(), codePage_).bytes_;
     return *this;
+}
+
+// ---------------------------------------------------------------------------------------
+// WideString
+
+WideString::WideString(const wchar_t* s) : WideString(s, s ? static_cast<int>(wcslen(s)) : 0) {}
+
+WideString::WideString(const wchar_t* s, int length) {
+    if (!s || length <= 0) return;
+    bstr_ = SysAllocStringLen(s, static_cast<UINT>(length));
+    if (!bstr_) throw std::bad_alloc();
+}
+
+WideString::~WideString() {
+    if (bstr_) SysFreeString(bstr_);
+}
+
+int WideString::Length() const { return bstr_ ? static_cast<int>(SysStringLen(bstr_)) : 0; }
+
+wchar_t WideString::operator[](int index) const {
+    if (index < 1 || index > Length())
+        throw ERangeError(L"Range check error: index " + IntToStr(index) + L" outside 1.." + IntToStr(Length()));
+    return bstr_[index - 1];
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 // UTF-16 text with 1-based character positions. Copies share nothing visible:
 // it behaves as a value, the way the library's reference-counted string does.
@@ -106,6 +107,40 @@ public:
 private:
     std::string bytes_;
     unsigned codePage_ = 0;
+};
+
+// The system's length-prefixed UTF-16 string (a BSTR from SysAllocStringLen), held as a
+// value: copies allocate their own. An empty string holds no BSTR at all.
+class WideString {
+public:
+    WideString() = default;
+    WideString(const wchar_t* s);
+    WideString(const wchar_t* s, int length);
+    WideString(const UnicodeString& s) : WideString(s.c_str(), s.Length()) {}
+    WideString(const WideString& other) : WideString(other.c_bstr(), other.Length()) {}
+    WideString(WideString&& other) noexcept : bstr_(other.bstr_) { other.bstr_ = nullptr; }
+    WideString& operator=(WideString other) noexcept {
+        std::swap(bstr_, other.bstr_);
+        return *this;
+    }
+    ~WideString();
+
+    int Length() const;
+    bool IsEmpty() const { return Length() == 0; }
+    const wchar_t* c_bstr() const { return bstr_ ? bstr_ : L""; }
+    wchar_t* Bstr() const { return bstr_; }  // nullptr when empty, as the system allows
+    // Character at a 1-based position; outside 1..Length() raises ERangeError.
+    wchar_t operator[](int index) const;
+    UnicodeString ToUnicode() const { return UnicodeString(c_bstr(), Length()); }
+    operator UnicodeString() const { return ToUnicode(); }
+
+    friend bool operator==(const WideString& a, const WideString& b) {
+        return std::wstring_view(a.c_bstr(), static_cast<size_t>(a.Length())) ==
+               std::wstring_view(b.c_bstr(), static_cast<size_t>(b.Length()));
+    }
+
+private:
+    wchar_t* bstr_ = nullptr;
 };
 
 // Exceptions of the class library. Exception carries a user-readable message.

@@ -2,7 +2,9 @@
 // whose root is a TForm:   ControlGallery.exe [form.dfm]
 // A form file that cannot be read is reported with the reader's message (and its line)
 // and the program ends with exit code 1.
+#include "AAFont.h"
 #include "ControlSet.h"
+#include "ExtCtrls.h"
 #include "Forms.h"
 
 #include <shellapi.h>
@@ -55,6 +57,46 @@ std::string FileText(const std::wstring& path) {
     return text;
 }
 
+// The anti-aliased text renderer's sample: Japanese and Latin text with a shadow, drawn
+// into the gallery's AAFontSample picture over a two-colour ground.
+void DrawAAFontSample(TForm* form) {
+    auto* image = dynamic_cast<TImage*>(form->FindComponent(L"AAFontSample"));
+    if (!image) return;
+    TBitmap picture;
+    picture.SetPixelFormat(pf24bit);
+    picture.SetSize(image->Width(), image->Height());
+    TCanvas* c = picture.Canvas();
+    c->Brush()->SetColor(static_cast<TColor>(0x00603010));
+    c->FillRect(Rect(0, 0, picture.Width(), picture.Height() / 2));
+    c->Brush()->SetColor(static_cast<TColor>(0x00A06030));
+    c->FillRect(Rect(0, picture.Height() / 2, picture.Width(), picture.Height()));
+    AAFont font;
+    font.SetSize(24);
+    font.Color = clWhite;
+    font.ShadowColor = clBlack;
+    font.ShadowOffset = 2;
+    font.TextOut(&picture, 8, 8, AnsiString(UnicodeString(L"アンチエイリアス文字"), 932));
+    font.SetSize(20);
+    font.Color = clYellow;
+    font.TextOut(&picture, 8, 50, AnsiString(UnicodeString(L"AAFont 4x4 samples\tｶﾅ"), 932));
+    image->Picture()->Bitmap()->Assign(picture);
+}
+
+// A checkerboard behind two of the labels, so their transparency shows.
+void DrawPattern(TForm* form) {
+    auto* image = dynamic_cast<TImage*>(form->FindComponent(L"PatternImage"));
+    if (!image) return;
+    TBitmap picture;
+    picture.SetSize(image->Width(), image->Height());
+    TCanvas* c = picture.Canvas();
+    for (int y = 0; y < picture.Height(); y += 8)
+        for (int x = 0; x < picture.Width(); x += 8) {
+            c->Brush()->SetColor(((x + y) / 8) % 2 ? clMaroon : clWhite);
+            c->FillRect(Rect(x, y, x + 8, y + 8));
+        }
+    image->Picture()->Bitmap()->Assign(picture);
+}
+
 int Fail(const UnicodeString& message) {
     MessageBoxW(nullptr, message.c_str(), kCaption, MB_OK | MB_ICONERROR);
     return 1;
@@ -76,6 +118,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
         RegisterControlSet();
         TGalleryForm* form = nullptr;
         Application->CreateForm(form);
+        DrawPattern(form);
+        DrawAAFontSample(form);
     } catch (const Exception& e) {
         return Fail(e.Message());
     } catch (const std::exception& e) {

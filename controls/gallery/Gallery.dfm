@@ -1168,6 +1168,109 @@ object GalleryForm: TForm
       DefaultPaint = True
     end
   end
+  object LabelsGroup: TGroupBox
+    Left = 760
+    Top = 424
+    Width = 352
+    Height = 216
+    Caption = 'TAALabel / TWAALabel / AAFont'
+    TabOrder = 7
+    object ColorPanel: TPanel
+      Left = 12
+      Top = 20
+      Width = 160
+      Height = 84
+      BevelOuter = bvNone
+      Color = $00C07020
+      TabOrder = 0
+      object ColorAALabel: TAALabel
+        Left = 8
+        Top = 8
+        Width = 144
+        Height = 30
+        AutoSize = False
+        Caption = '半透明 TAALabel'
+        Color = clYellow
+        Layout = tlCenter
+        Alignment = taCenter
+        ParentColor = False
+        AlphaBlend = True
+        AlphaBlendValue = 160
+        BorderStyle = bsSingle
+        BorderColor = clWhite
+        Font.Color = clWhite
+      end
+      object ColorWAALabel: TWAALabel
+        Left = 8
+        Top = 46
+        Width = 144
+        Height = 30
+        AutoSize = False
+        Caption = 'TWAALabel 透過'
+        Color = clWhite
+        Layout = tlCenter
+        Alignment = taCenter
+        ParentColor = False
+        AlphaBlend = True
+        AlphaBlendValue = 140
+        BorderStyle = bsSingle
+        BorderColor = clNavy
+      end
+    end
+    object PatternPanel: TPanel
+      Left = 180
+      Top = 20
+      Width = 160
+      Height = 84
+      BevelOuter = bvNone
+      Color = clWhite
+      TabOrder = 1
+      object PatternImage: TImage
+        Left = 0
+        Top = 0
+        Width = 160
+        Height = 84
+      end
+      object PatternAALabel: TAALabel
+        Left = 8
+        Top = 8
+        Width = 144
+        Height = 30
+        AutoSize = False
+        Caption = 'AlphaBlendValue 96'
+        Color = clAqua
+        Layout = tlCenter
+        ParentColor = False
+        AlphaBlend = True
+        AlphaBlendValue = 96
+        StrAlphaBlend = True
+        dX = 6
+      end
+      object PatternWAALabel: TWAALabel
+        Left = 8
+        Top = 46
+        Width = 144
+        Height = 30
+        AutoSize = False
+        Caption = '文字も半透明'
+        Color = clYellow
+        Layout = tlCenter
+        Alignment = taRightJustify
+        ParentColor = False
+        AlphaBlend = True
+        AlphaBlendValue = 170
+        StrAlphaBlend = True
+        StrAlphaBlendValue = 60
+        dX = -6
+      end
+    end
+    object AAFontSample: TImage
+      Left = 12
+      Top = 112
+      Width = 328
+      Height = 92
+    end
+  end
   object GalleryMenu: TPopupMenu
     object GalleryMenuOpen: TMenuItem
       Caption = '開く'

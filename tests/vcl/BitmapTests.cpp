@@ -289,3 +289,40 @@ TEST(Bitmap, AssignCopiesFormatPixelsAndTransparency) {
     EXPECT_EQ(b.TransparentColor(), clNavy);
     EXPECT_EQ(b.SaveToBytes(), a.SaveToBytes());
 }
+
+TEST(BitmapFileWriter, BandsInAnyOrderMakeOneBottomUpFile) {
+    wchar_t dir[MAX_PATH];
+    GetTempPathW(MAX_PATH, dir);
+    const std::wstring file = std::wstring(dir) + L"bands_" + std::to_wstring(GetCurrentProcessId()) + L".bmp";
+    // 5 x 4 pixels: row y has the colour (y * 40, 10, 200) in every pixel.
+    std::vector<uint8_t> rows(5 * 3 * 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 5; ++x) {
+            uint8_t* p = rows.data() + y * 15 + x * 3;
+            p[0] = 200, p[1] = 10, p[2] = uint8_t(y * 40);
+        }
+    {
+        TBitmapFileWriter writer(file, 5, 4);
+        writer.WriteRows(2, 2, rows.data() + 2 * 15, 15);  // the lower band first
+        writer.WriteRows(0, 2, rows.data(), 15);
+        EXPECT_THROW(writer.WriteRows(3, 2, rows.data(), 15), ERangeError);
+        writer.Close();
+    }
+    TBitmap b;
+    b.LoadFromFile(file);
+    DeleteFileW(file.c_str());
+    ASSERT_EQ(b.Width(), 5);
+    ASSERT_EQ(b.Height(), 4);
+    EXPECT_EQ(b.PixelFormat(), pf24bit);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 5; ++x) EXPECT_EQ(b.PixelColor(x, y), static_cast<TColor>(RGB(y * 40, 10, 200))) << x << "," << y;
+}
+
+TEST(BitmapFileWriter, RefusesPicturesTheFormatCannotHold) {
+    wchar_t dir[MAX_PATH];
+    GetTempPathW(MAX_PATH, dir);
+    const std::wstring file = std::wstring(dir) + L"huge_" + std::to_wstring(GetCurrentProcessId()) + L".bmp";
+    EXPECT_THROW(TBitmapFileWriter(file, 96256, 98304), EInvalidGraphic);
+    EXPECT_THROW(TBitmapFileWriter(file, 0, 10), EInvalidGraphic);
+    EXPECT_EQ(GetFileAttributesW(file.c_str()), INVALID_FILE_ATTRIBUTES);  // nothing made
+}
