@@ -152,8 +152,10 @@ bool TakeProcessSnapshot(std::vector<SnapshotProcess>& processes) {
 }
 
 UnicodeString ProcessCounterPath(const UnicodeString& nameWithoutExt, int instance) {
-    // Built by concatenation: the path's "% P" must never meet a formatter.
-    return UnicodeString(L"\\Process(") + nameWithoutExt + L"#" + IntToStr(instance) + L")\\% Processor Time";
+    // Built by concatenation: the path's "% P" must never meet a formatter. Windows names
+    // the first instance of a program without an index, the next ones "#1", "#2", ...
+    const UnicodeString instanceName = instance > 0 ? nameWithoutExt + L"#" + IntToStr(instance) : nameWithoutExt;
+    return UnicodeString(L"\\Process(") + instanceName + L")\\% Processor Time";
 }
 
 CpuSample GetProcessCpuUsage(const UnicodeString& nameWithoutExt, int count, int checkTimeMs) {
