@@ -7,6 +7,8 @@
 #include "RefProcessFrm.h"
 #include "ShutdownMesssageFrm.h"
 #include "VersionInf.h"
+#include "WindowPlacement.h"
+#include "WinDpi.h"
 
 #include <algorithm>
 
@@ -137,16 +139,22 @@ void TMainForm::FormCreate(TObject* Sender) {
     SetMessageCaption(L"Dusklatch");
     Application->OnMinimize = [this](TObject* s) { AppMinimize(s); };
     ReallyClose = false;
-    LoadAllSettings();
-    RestoreWindowPosition();
+    bool positionStored = false;
+    LoadAllSettings(&positionStored);
+    if (positionStored) RestoreWindowPosition();
 }
 
-// Reopens where the window was last closed, unless that place is on no screen now
-// (a monitor was removed): then the designed position stays.
+// Reopens where the window was last closed, unless its title bar would not lie on the
+// screens now attached (a monitor was removed, a value was edited): a window that
+// cannot be dragged back opens at the designed place instead.
 void TMainForm::RestoreWindowPosition() {
-    const RECT stored{SettingStore.WindowLeft, SettingStore.WindowTop, SettingStore.WindowLeft + Width(),
-                      SettingStore.WindowTop + Height()};
-    if (MonitorFromRect(&stored, MONITOR_DEFAULTTONULL)) SetBounds(stored.left, stored.top, Width(), Height());
+    const TRect stored = Rect(SettingStore.WindowLeft, SettingStore.WindowTop, SettingStore.WindowLeft + Width(),
+                              SettingStore.WindowTop + Height());
+    RECT frame{0, 0, 0, 0};
+    vcldpi::AdjustWindowRect(frame, static_cast<DWORD>(GetWindowLongW(Handle(), GWL_STYLE)), false,
+                             static_cast<DWORD>(GetWindowLongW(Handle(), GWL_EXSTYLE)), CurrentDpi());
+    if (TitleBarOnWorkAreas(stored, -frame.top, MonitorWorkAreas()))
+        SetBounds(stored.Left, stored.Top, Width(), Height());
 }
 
 void TMainForm::FormClose(TObject* Sender, TCloseAction& Action) {

@@ -136,6 +136,18 @@ TEST_F(SettingsStoreTest, FirstLoadWithoutKeyGivesDefaultsAndLeavesOnlyTheEmptyK
     EXPECT_FALSE(KeyExists(kSettingPath));
 }
 
+TEST_F(SettingsStoreTest, TheWindowPositionCountsAsStoredOnlyWithBothValues) {
+    bool stored = true;
+    SetDword(L"WINDOW_TOP", 10);
+    LoadAllSettings(&stored);
+    EXPECT_FALSE(stored);
+    SetDword(L"WINDOW_LEFT", 20);
+    LoadAllSettings(&stored);
+    EXPECT_TRUE(stored);
+    EXPECT_EQ(SettingStore.WindowTop, 10);
+    EXPECT_EQ(SettingStore.WindowLeft, 20);
+}
+
 TEST_F(SettingsStoreTest, SaveWritesExactlyTheSlotValuesWithTheirKinds) {
     SettingStore = DistinctStore();
     SaveAllSettings();
