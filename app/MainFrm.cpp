@@ -552,6 +552,9 @@ void TMainForm::OpenProcessPicker(TBitBtn* opener) {
     RefProcessForm->Fill(list);
     RefProcessForm->ShowModal();
 
+    // The automatic start can run inside the picker's loop: a watch that started there
+    // locked the buttons, and they stay locked.
+    if (Watching()) return;
     // However the picker closed, the buttons come back as they were.
     for (int i = 0; i < 3; ++i) buttons[i]->SetEnabled(wasEnabled[i]);
 }
