@@ -504,7 +504,9 @@ void TMainForm::TimerTimer(TObject* Sender) {
 }
 
 void TMainForm::RunAction() {
-    SetWindowState(wsNormal);
+    // A window hidden in the notification area stays there: restoring a minimised one
+    // would show it and drop its icon.
+    if (IsWindowVisible(Handle())) SetWindowState(wsNormal);
     const bool close = RunWatchAction(watch_.Settings(), *Services().Power, *Services().Probe, *Services().Clock,
                                       [this](const UnicodeString& text) { InfoMessage(Handle(), L"%s", text); });
     if (close) Close();
