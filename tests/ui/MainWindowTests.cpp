@@ -145,8 +145,10 @@ TEST_F(MainWindow, ModeFourByClickEnablesNamesAndTimingsAndDisablesTheBoxes) {
     EXPECT_EQ(MainForm->ModeRGroup->ItemIndex(), 4);
     EXPECT_TRUE(MainForm->ProcessNameEdit->Enabled());
     EXPECT_TRUE(MainForm->RefProcessBtn3->Enabled());
-    EXPECT_TRUE(MainForm->IntervalEdit->Enabled());
-    EXPECT_EQ(MainForm->IntervalEdit->Color(), clWindow);
+    for (TEdit* e : {MainForm->WaitSecEdit, MainForm->IntervalEdit, MainForm->CheckTimeEdit}) {
+        EXPECT_TRUE(e->Enabled()) << e->Name().ToUtf8();
+        EXPECT_EQ(e->Color(), clWindow) << e->Name().ToUtf8();
+    }
     EXPECT_FALSE(MainForm->ProcessCBox->Enabled());
     EXPECT_FALSE(MainForm->ProcessSlaveCBox->Enabled());
 
@@ -227,7 +229,7 @@ TEST_F(MainWindow, NumericEditsTakeOnlyDigitsAndControlCharacters) {
         const wchar_t* After;
     };
     const Case cases[] = {
-        {L'7', L"17"}, {L'a', L"1"}, {L'.', L"1"}, {L'１', L"1"}, {L'\r', L"1"}, {L'\b', L""},
+        {L'7', L"17"}, {L'a', L"1"}, {L'.', L"1"}, {L'１', L"1"}, {L' ', L"1"}, {L'\r', L"1"}, {L'\b', L""},
     };
     StartProgram();
     for (const Case& c : cases) {
