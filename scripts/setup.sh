@@ -14,6 +14,8 @@ packages=(
   xvfb xauth
   fonts-ipafont-gothic
   fp-utils-3.2.2
+  # import, for the screenshot that scripts/run.sh suggests without a display
+  imagemagick
 )
 
 missing=()
@@ -25,7 +27,7 @@ done
 # What the build and the scripts call, whichever package brought it.
 check_commands() {
   local c bad=0
-  for c in cmake x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-windres Xvfb chmcmd iconv; do
+  for c in cmake x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-windres Xvfb chmcmd iconv import; do
     if ! command -v "$c" >/dev/null 2>&1; then
       echo "setup: $c not found" >&2
       bad=1
