@@ -115,14 +115,19 @@ int main(int argc, char** argv) {
     size_t entries = 0;
     for (int r = 0; r < repeats; ++r) {
         double t0 = NowMs();
-        BareWalk();
-        bare.push_back(NowMs() - t0);
-        t0 = NowMs();
         MapProcessWindows();
         windowMap.push_back(NowMs() - t0);
-        t0 = NowMs();
-        GetProcessList(list, WindowLookup::OnePass);
-        onePass.push_back(NowMs() - t0);
+        // The one-pass list and the bare walk back to back, in turn first.
+        for (int k = 0; k < 2; ++k) {
+            t0 = NowMs();
+            if ((k == 0) == (r % 2 == 0)) {
+                GetProcessList(list, WindowLookup::OnePass);
+                onePass.push_back(NowMs() - t0);
+            } else {
+                BareWalk();
+                bare.push_back(NowMs() - t0);
+            }
+        }
         entries = list.size();
         t0 = NowMs();
         GetProcessList(list, WindowLookup::PerProcess);
@@ -139,7 +144,13 @@ int main(int argc, char** argv) {
     std::printf("  of which the window map: median %8.2f ms\n", Median(windowMap));
     std::printf("per process  : median %8.2f ms, mean %8.2f ms\n", Median(perProcess), Mean(perProcess));
     const double m = Median(onePass), b = Median(bare);
-    std::printf("ratio one-pass / bare walk (medians): %.2f\n", b > 0 ? m / b : 0.0);
+    // Each repeat measures the two back to back, so its ratio is not swayed by the load
+    // that other programs put on the machine over the whole run.
+    std::vector<double> pairRatios;
+    for (size_t i = 0; i < onePass.size() && i < bare.size(); ++i)
+        if (bare[i] > 0) pairRatios.push_back(onePass[i] / bare[i]);
+    std::printf("ratio one-pass / bare walk (medians): %.2f, median of the repeats' ratios: %.2f\n",
+                b > 0 ? m / b : 0.0, Median(pairRatios));
     std::printf("ratio per-process / one-pass (medians): %.1f\n", m > 0 ? Median(perProcess) / m : 0.0);
 
     for (const PROCESS_INFORMATION& pi : children) {
