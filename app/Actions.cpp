@@ -10,7 +10,8 @@ void TerminateTargetProcesses(const UnicodeString (&names)[3], IProcessProbe& pr
             if (attempt > 0) clock.Sleep(limits.PauseMs);
             std::vector<SnapshotProcess> processes;
             UnicodeString target = name;
-            if (probe.Snapshot(processes)) {
+            const bool snapshot = probe.Snapshot(processes);
+            if (snapshot) {
                 const SnapshotProcess* match = nullptr;
                 for (const SnapshotProcess& p : processes)
                     if (SameText(p.ImageName, name)) {
@@ -20,8 +21,10 @@ void TerminateTargetProcesses(const UnicodeString (&names)[3], IProcessProbe& pr
                 if (!match) break;
                 target = match->ImageName;
             }
-            // Without a snapshot the name may still run: trying costs one bounded attempt.
             power.RunTaskkill(target);
+            // Without a snapshot nothing tells whether the run worked: one try per name, not
+            // ten runs of up to five seconds each with the window frozen.
+            if (!snapshot) break;
         }
     }
 }

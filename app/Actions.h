@@ -16,7 +16,7 @@ struct TerminateLimits {
 
 // Ends every non-empty name that still runs (image names compared ignoring case, as
 // the watch start does): taskkill is run again, within the bounds, until the snapshot
-// no longer shows the name.
+// no longer shows the name. Without a snapshot each name is tried once.
 void TerminateTargetProcesses(const UnicodeString (&names)[3], IProcessProbe& probe, IPowerActions& power,
                               IClock& clock, const TerminateLimits& limits = TerminateLimits());
 

@@ -141,10 +141,24 @@ const std::array<UnicodeString, 3 + SettingSlotCount * SlotFieldCount>& AllSetti
     return names;
 }
 
-void LoadAllSettings(TCustomIniFile& ini, SettingStoreData& store) {
+namespace {
+
+bool ValueExistsOr(TCustomIniFile& ini, const UnicodeString& ident) {
+    try {
+        return ini.ValueExists(SettingSection, ident);
+    } catch (const Exception&) {
+        return false;
+    }
+}
+
+}  // namespace
+
+void LoadAllSettings(TCustomIniFile& ini, SettingStoreData& store, bool* windowPositionStored) {
     const SettingStoreData defaults = SettingStoreData::Defaults();
     store.WindowTop = ReadIntegerOr(ini, kWindowTop, defaults.WindowTop);
     store.WindowLeft = ReadIntegerOr(ini, kWindowLeft, defaults.WindowLeft);
+    if (windowPositionStored)
+        *windowPositionStored = ValueExistsOr(ini, kWindowTop) && ValueExistsOr(ini, kWindowLeft);
     store.Index = ReadIntegerOr(ini, kIndex, defaults.Index);
 
     const SettingSlot d = SettingSlot::Defaults();
@@ -171,7 +185,8 @@ void LoadAllSettings(TCustomIniFile& ini, SettingStoreData& store) {
     }
 }
 
-void LoadAllSettings() {
+void LoadAllSettings(bool* windowPositionStored) {
+    if (windowPositionStored) *windowPositionStored = false;
     std::unique_ptr<ZBRegIni> ini;
     try {
         ini = std::make_unique<ZBRegIni>();
@@ -180,7 +195,7 @@ void LoadAllSettings() {
         SettingStore = SettingStoreData::Defaults();
         throw;
     }
-    LoadAllSettings(*ini, SettingStore);
+    LoadAllSettings(*ini, SettingStore, windowPositionStored);
 }
 
 void SaveAllSettings(TCustomIniFile& ini, const SettingStoreData& store) {

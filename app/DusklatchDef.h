@@ -86,11 +86,13 @@ UnicodeString SlotValueName(int slot, SlotField field);
 const std::array<UnicodeString, 3 + SettingSlotCount * SlotFieldCount>& AllSettingValueNames();
 
 // Reads every value into store. A value that cannot be read in its form (the registry
-// raises) gets its own default and the load goes on with the next one.
-void LoadAllSettings(TCustomIniFile& ini, SettingStoreData& store);
+// raises) gets its own default and the load goes on with the next one. When given,
+// *windowPositionStored tells whether WINDOW_LEFT and WINDOW_TOP both exist; without
+// them the defaults are no place the window was ever closed at.
+void LoadAllSettings(TCustomIniFile& ini, SettingStoreData& store, bool* windowPositionStored = nullptr);
 // Loads the global store through a ZBRegIni. When the key cannot be opened the store
 // gets the defaults and the error is raised to the caller.
-void LoadAllSettings();
+void LoadAllSettings(bool* windowPositionStored = nullptr);
 
 // Writes the 85 slot values (not the window state). A refused write raises and ends the batch.
 void SaveAllSettings(TCustomIniFile& ini, const SettingStoreData& store);

@@ -7,6 +7,8 @@
 #include "RefProcessFrm.h"
 #include "ShutdownMesssageFrm.h"
 #include "VersionInf.h"
+#include "WindowPlacement.h"
+#include "WinDpi.h"
 
 #include <algorithm>
 
@@ -137,16 +139,22 @@ void TMainForm::FormCreate(TObject* Sender) {
     SetMessageCaption(L"Dusklatch");
     Application->OnMinimize = [this](TObject* s) { AppMinimize(s); };
     ReallyClose = false;
-    LoadAllSettings();
-    RestoreWindowPosition();
+    bool positionStored = false;
+    LoadAllSettings(&positionStored);
+    if (positionStored) RestoreWindowPosition();
 }
 
-// Reopens where the window was last closed, unless that place is on no screen now
-// (a monitor was removed): then the designed position stays.
+// Reopens where the window was last closed, unless its title bar would not lie on the
+// screens now attached (a monitor was removed, a value was edited): a window that
+// cannot be dragged back opens at the designed place instead.
 void TMainForm::RestoreWindowPosition() {
-    const RECT stored{SettingStore.WindowLeft, SettingStore.WindowTop, SettingStore.WindowLeft + Width(),
-                      SettingStore.WindowTop + Height()};
-    if (MonitorFromRect(&stored, MONITOR_DEFAULTTONULL)) SetBounds(stored.left, stored.top, Width(), Height());
+    const TRect stored = Rect(SettingStore.WindowLeft, SettingStore.WindowTop, SettingStore.WindowLeft + Width(),
+                              SettingStore.WindowTop + Height());
+    RECT frame{0, 0, 0, 0};
+    vcldpi::AdjustWindowRect(frame, static_cast<DWORD>(GetWindowLongW(Handle(), GWL_STYLE)), false,
+                             static_cast<DWORD>(GetWindowLongW(Handle(), GWL_EXSTYLE)), CurrentDpi());
+    if (TitleBarOnWorkAreas(stored, -frame.top, MonitorWorkAreas()))
+        SetBounds(stored.Left, stored.Top, Width(), Height());
 }
 
 void TMainForm::FormClose(TObject* Sender, TCloseAction& Action) {
@@ -496,7 +504,9 @@ void TMainForm::TimerTimer(TObject* Sender) {
 }
 
 void TMainForm::RunAction() {
-    SetWindowState(wsNormal);
+    // A window hidden in the notification area stays there: restoring a minimised one
+    // would show it and drop its icon.
+    if (IsWindowVisible(Handle())) SetWindowState(wsNormal);
     const bool close = RunWatchAction(watch_.Settings(), *Services().Power, *Services().Probe, *Services().Clock,
                                       [this](const UnicodeString& text) { InfoMessage(Handle(), L"%s", text); });
     if (close) Close();
@@ -544,6 +554,9 @@ void TMainForm::OpenProcessPicker(TBitBtn* opener) {
     RefProcessForm->Fill(list);
     RefProcessForm->ShowModal();
 
+    // The automatic start can run inside the picker's loop: a watch that started there
+    // locked the buttons, and they stay locked.
+    if (Watching()) return;
     // However the picker closed, the buttons come back as they were.
     for (int i = 0; i < 3; ++i) buttons[i]->SetEnabled(wasEnabled[i]);
 }

@@ -12,8 +12,10 @@ namespace {
 // Guards the z-order walk against a window list that changes under it.
 constexpr int kMaxWindowSteps = 1 << 20;
 
+// A top-level window's only parent is the desktop, so its own style says whether it is
+// visible; the style is asked first because most top-level windows are hidden ones.
 bool QualifyingWindow(HWND h) {
-    return GetWindowLongPtrW(h, GWLP_HWNDPARENT) == 0 && IsWindowVisible(h);
+    return (GetWindowLongPtrW(h, GWL_STYLE) & WS_VISIBLE) != 0 && GetWindowLongPtrW(h, GWLP_HWNDPARENT) == 0;
 }
 
 ProcessEntry* FindEntry(std::vector<ProcessEntry>& list, const UnicodeString& imageName) {
@@ -84,14 +86,15 @@ HWND FindProcessWindow(DWORD processId) {
 
 std::unordered_map<DWORD, HWND> MapProcessWindows() {
     // EnumWindows takes the z-ordered list in one go, the same order the per-process
-    // walk steps through; the first qualifying window of each process is kept.
+    // walk steps through; the first qualifying window of each process is kept, and the
+    // later windows of a process that has one cost no more questions.
     std::unordered_map<DWORD, HWND> map;
     EnumWindows(
         [](HWND h, LPARAM param) -> BOOL {
-            if (!QualifyingWindow(h)) return TRUE;
+            auto& windows = *reinterpret_cast<std::unordered_map<DWORD, HWND>*>(param);
             DWORD pid = 0;
-            if (GetWindowThreadProcessId(h, &pid) != 0)
-                reinterpret_cast<std::unordered_map<DWORD, HWND>*>(param)->emplace(pid, h);
+            if (GetWindowThreadProcessId(h, &pid) == 0 || windows.count(pid)) return TRUE;
+            if (QualifyingWindow(h)) windows.emplace(pid, h);
             return TRUE;
         },
         reinterpret_cast<LPARAM>(&map));
@@ -152,8 +155,10 @@ bool TakeProcessSnapshot(std::vector<SnapshotProcess>& processes) {
 }
 
 UnicodeString ProcessCounterPath(const UnicodeString& nameWithoutExt, int instance) {
-    // Built by concatenation: the path's "% P" must never meet a formatter.
-    return UnicodeString(L"\\Process(") + nameWithoutExt + L"#" + IntToStr(instance) + L")\\% Processor Time";
+    // Built by concatenation: the path's "% P" must never meet a formatter. Windows names
+    // the first instance of a program without an index, the next ones "#1", "#2", ...
+    const UnicodeString instanceName = instance > 0 ? nameWithoutExt + L"#" + IntToStr(instance) : nameWithoutExt;
+    return UnicodeString(L"\\Process(") + instanceName + L")\\% Processor Time";
 }
 
 CpuSample GetProcessCpuUsage(const UnicodeString& nameWithoutExt, int count, int checkTimeMs) {

@@ -55,7 +55,8 @@ UnicodeString ReadModulePath(HANDLE process, const UnicodeString& imageName);
 // Image name and id of every process; false when no snapshot could be taken.
 bool TakeProcessSnapshot(std::vector<SnapshotProcess>& processes);
 
-// Counter path of one instance: \Process(<name>#<instance>)\% Processor Time.
+// Counter path of one instance: \Process(<name>)\% Processor Time for the first,
+// \Process(<name>#<instance>)\% Processor Time for the later ones.
 UnicodeString ProcessCounterPath(const UnicodeString& nameWithoutExt, int instance);
 
 // Largest "% Processor Time" over instances 0..count-1 of the name, measured over

@@ -17,6 +17,8 @@ packages=(
   # The control set's tests run with a Japanese locale: Wine takes the ANSI code page
   # (932) from it.
   locales
+  # import, for the screenshot that scripts/run.sh suggests without a display
+  imagemagick
 )
 
 missing=()
@@ -28,7 +30,7 @@ done
 # What the build and the scripts call, whichever package brought it.
 check_commands() {
   local c bad=0
-  for c in cmake x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-windres Xvfb chmcmd iconv; do
+  for c in cmake x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-windres Xvfb chmcmd iconv import; do
     if ! command -v "$c" >/dev/null 2>&1; then
       echo "setup: $c not found" >&2
       bad=1

@@ -212,10 +212,11 @@ void TForm::ReadFormText(const std::string& utf8) {
             currentDpi_ = dpi;
         }
     }
-    // A form file may say Visible = True: the form shows once its window exists.
+    // The window is made when it is first needed (shown, or its handle asked for), so a
+    // program that creates all its forms at start pays only for the ones it shows. A form
+    // file that says Visible = True shows, and so gets its window, at once.
     const bool show = visible_;
     visible_ = false;
-    HandleNeeded();
     if (show) SetVisible(true);
 }
 

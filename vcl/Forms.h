@@ -33,7 +33,8 @@ public:
     explicit TForm(TComponent* owner);
     ~TForm() override;
 
-    // Reads the form file resource of this class into the form and creates its window.
+    // Reads the form file resource of this class into the form. Its window is created
+    // when first needed: when the form shows or its Handle() is asked for.
     void ReadFormResource();
     // Reads a form file given as text (tests and tools).
     void ReadFormText(const std::string& utf8);

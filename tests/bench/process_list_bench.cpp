@@ -1,9 +1,11 @@
 // Process-list build time: one walk over the top-level windows per list against one
-// walk per process. Not a test; prints its figures.
+// walk per process, and both against the bare walk that any list needs (the snapshot,
+// opening each process and reading its module path). Not a test; prints its figures.
 //   process_list_bench.exe [processes=50] [windows per process=4] [repeats=20]
 #include "ProcessList.h"
 
 #include <windows.h>
+#include <tlhelp32.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -39,6 +41,27 @@ int TopLevelWindows() {
     int n = 0;
     for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT)) ++n;
     return n;
+}
+
+// The floor of the list: the snapshot walk with the open and the module path of every
+// process, no windows and no merging. Returns the number of paths read.
+int BareWalk() {
+    HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snap == INVALID_HANDLE_VALUE) return 0;
+    int paths = 0;
+    PROCESSENTRY32W pe{};
+    pe.dwSize = sizeof(pe);
+    for (BOOL ok = Process32FirstW(snap, &pe); ok; ok = Process32NextW(snap, &pe)) {
+        HANDLE h = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ | PROCESS_TERMINATE, FALSE,
+                               pe.th32ProcessID);
+        if (h) {
+            if (!ReadModulePath(h, pe.szExeFile).IsEmpty()) ++paths;
+            CloseHandle(h);
+        }
+        pe.dwSize = sizeof(pe);
+    }
+    CloseHandle(snap);
+    return paths;
 }
 
 int Arg(int argc, char** argv, int i, int fallback) {
@@ -86,15 +109,25 @@ int main(int argc, char** argv) {
     GetProcessList(list);  // warm-up
     GetProcessList(list, WindowLookup::PerProcess);
 
-    std::vector<double> onePass, perProcess, windowMap;
+    BareWalk();
+
+    std::vector<double> onePass, perProcess, windowMap, bare;
     size_t entries = 0;
     for (int r = 0; r < repeats; ++r) {
         double t0 = NowMs();
         MapProcessWindows();
         windowMap.push_back(NowMs() - t0);
-        t0 = NowMs();
-        GetProcessList(list, WindowLookup::OnePass);
-        onePass.push_back(NowMs() - t0);
+        // The one-pass list and the bare walk back to back, in turn first.
+        for (int k = 0; k < 2; ++k) {
+            t0 = NowMs();
+            if ((k == 0) == (r % 2 == 0)) {
+                GetProcessList(list, WindowLookup::OnePass);
+                onePass.push_back(NowMs() - t0);
+            } else {
+                BareWalk();
+                bare.push_back(NowMs() - t0);
+            }
+        }
         entries = list.size();
         t0 = NowMs();
         GetProcessList(list, WindowLookup::PerProcess);
@@ -105,10 +138,19 @@ int main(int argc, char** argv) {
     std::printf("processes in snapshot: %zu, list entries: %zu, top-level windows: %d\n", snap.size(), entries,
                 TopLevelWindows());
     std::printf("repeats: %d\n", repeats);
+    std::printf("bare walk    : median %8.2f ms, mean %8.2f ms (snapshot, open, module path)\n", Median(bare),
+                Mean(bare));
     std::printf("one pass     : median %8.2f ms, mean %8.2f ms\n", Median(onePass), Mean(onePass));
     std::printf("  of which the window map: median %8.2f ms\n", Median(windowMap));
     std::printf("per process  : median %8.2f ms, mean %8.2f ms\n", Median(perProcess), Mean(perProcess));
-    const double m = Median(onePass);
+    const double m = Median(onePass), b = Median(bare);
+    // Each repeat measures the two back to back, so its ratio is not swayed by the load
+    // that other programs put on the machine over the whole run.
+    std::vector<double> pairRatios;
+    for (size_t i = 0; i < onePass.size() && i < bare.size(); ++i)
+        if (bare[i] > 0) pairRatios.push_back(onePass[i] / bare[i]);
+    std::printf("ratio one-pass / bare walk (medians): %.2f, median of the repeats' ratios: %.2f\n",
+                b > 0 ? m / b : 0.0, Median(pairRatios));
     std::printf("ratio per-process / one-pass (medians): %.1f\n", m > 0 ? Median(perProcess) / m : 0.0);
 
     for (const PROCESS_INFORMATION& pi : children) {

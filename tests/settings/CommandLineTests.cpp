@@ -133,6 +133,13 @@ private:
     IMessageBoxes* previous_;
 };
 
+TEST(ParseCommandLine, UnknownOptionTextIsTheTrimmedArgument) {
+    CommandLineResult r = ParseArguments({L"  -bad\t", L"\x01-worse  "});
+    ASSERT_EQ(r.ErrorMessages.size(), 2u);
+    EXPECT_EQ(r.ErrorMessages[0], L"不正なパラメータが設定されています[-bad]\n");
+    EXPECT_EQ(r.ErrorMessages[1], L"不正なパラメータが設定されています[-worse]\n");
+}
+
 TEST(ParseCommandLine, UnknownOptionTextIsAValueAndIsCut) {
     const std::wstring prefix = L"不正なパラメータが設定されています[";
     std::wstring huge = L"-" + std::wstring(1999, L'z');

@@ -136,6 +136,49 @@ TEST_F(SettingsStoreTest, FirstLoadWithoutKeyGivesDefaultsAndLeavesOnlyTheEmptyK
     EXPECT_FALSE(KeyExists(kSettingPath));
 }
 
+// The values of a first start, each written out here rather than taken from the
+// program's own table of defaults.
+TEST_F(SettingsStoreTest, FirstLoadGivesTheDocumentedDefaultOfEveryValue) {
+    SettingStore = DistinctStore();
+    bool positionStored = true;
+    LoadAllSettings(&positionStored);
+    EXPECT_FALSE(positionStored);
+    EXPECT_EQ(SettingStore.WindowTop, 200);
+    EXPECT_EQ(SettingStore.WindowLeft, 200);
+    EXPECT_EQ(SettingStore.Index, 0);
+    for (int n = 0; n < SettingSlotCount; ++n) {
+        SCOPED_TRACE(n + 1);
+        const SettingSlot& x = SettingStore.Slots[n];
+        EXPECT_EQ(x.Mode, 0);
+        EXPECT_FALSE(x.TimeCheck);
+        EXPECT_EQ(x.TimeHour, 1);
+        EXPECT_EQ(x.TimeMinute, 0);
+        EXPECT_EQ(x.TimeSecond, 0);
+        EXPECT_EQ(x.PCOpeTimeCheck, 0);
+        EXPECT_EQ(x.PCOpeTimeHour, 1);
+        EXPECT_EQ(x.PCOpeTimeMinute, 0);
+        EXPECT_EQ(x.PCOpeTimeSecond, 0);
+        EXPECT_TRUE(x.ProcessCheck);
+        EXPECT_TRUE(x.ProcessSuspendCheck);
+        for (const UnicodeString& name : x.ProcessName) EXPECT_TRUE(name.IsEmpty());
+        EXPECT_EQ(x.PostponementTime, 120);
+        EXPECT_EQ(x.IntervalTime, 2);
+        EXPECT_EQ(x.CheckTime, 500);
+    }
+}
+
+TEST_F(SettingsStoreTest, TheWindowPositionCountsAsStoredOnlyWithBothValues) {
+    bool stored = true;
+    SetDword(L"WINDOW_TOP", 10);
+    LoadAllSettings(&stored);
+    EXPECT_FALSE(stored);
+    SetDword(L"WINDOW_LEFT", 20);
+    LoadAllSettings(&stored);
+    EXPECT_TRUE(stored);
+    EXPECT_EQ(SettingStore.WindowTop, 10);
+    EXPECT_EQ(SettingStore.WindowLeft, 20);
+}
+
 TEST_F(SettingsStoreTest, SaveWritesExactlyTheSlotValuesWithTheirKinds) {
     SettingStore = DistinctStore();
     SaveAllSettings();

@@ -47,12 +47,17 @@ TEST_F(FirstShow, TheCommandLineSetsTheActiveSlotsControls) {
     }
 }
 
-TEST_F(FirstShow, AnUnknownOptionIsShownAsTyped) {
-    commandLine = L"Dusklatch.exe -restart";
-    StartProgram();
-    ASSERT_EQ(boxes.Shown.size(), 1u);
-    EXPECT_EQ(boxes.Shown[0].Text, L"不正なパラメータが設定されています[-restart]\n");
-    EXPECT_EQ(boxes.Shown[0].Style & MB_ICONMASK, static_cast<UINT>(MB_ICONERROR));
+TEST_F(FirstShow, AnUnknownOptionIsShownTrimmed) {
+    for (const wchar_t* line : {L"Dusklatch.exe -restart", L"Dusklatch.exe \"  -restart\t \""}) {
+        SCOPED_TRACE(UnicodeString(line).ToUtf8());
+        StopProgram();
+        boxes.Shown.clear();
+        commandLine = line;
+        StartProgram();
+        ASSERT_EQ(boxes.Shown.size(), 1u);
+        EXPECT_EQ(boxes.Shown[0].Text, L"不正なパラメータが設定されています[-restart]\n");
+        EXPECT_EQ(boxes.Shown[0].Style & MB_ICONMASK, static_cast<UINT>(MB_ICONERROR));
+    }
 }
 
 TEST_F(FirstShow, ValidArgumentsStartTheWatchHalfASecondLater) {
@@ -68,8 +73,11 @@ TEST_F(FirstShow, ValidArgumentsStartTheWatchHalfASecondLater) {
 
 TEST_F(FirstShow, TheHelpFileIsTheProgramsNameWithChm) {
     StartProgram();
-    const UnicodeString exe = Application->ExeName();
-    EXPECT_EQ(Application->HelpFile(), exe.SubString(1, exe.LastDelimiter(L".") - 1) + L".CHM");
+    wchar_t path[MAX_PATH];
+    const DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    const std::wstring exe(path, n);
+    ASSERT_EQ(exe.substr(exe.find_last_of(L'\\') + 1), L"ui_tests.exe");
+    EXPECT_EQ(Application->HelpFile().std(), exe.substr(0, exe.size() - 4) + L".CHM");
 }
 
 TEST_F(FirstShow, WebItemsOpenTheirAddressesOnce) {
@@ -163,6 +171,33 @@ TEST_F(Picker, AKeyboardSelectionEnablesOk) {
     EXPECT_TRUE(okAfterSelection);
 }
 
+// The automatic start after the command line comes half a second after the first show,
+// also when the user has opened the picker by then.
+TEST_F(Picker, AWatchStartedWhileThePickerIsOpenKeepsEverythingLocked) {
+    probe.Run({L"notepad.exe"});
+    commandLine = L"Dusklatch.exe notepad.exe";
+    StartProgram();
+    const DWORD opened = GetTickCount();
+    bool watchSeen = false, closed = false;
+    LoopDriver driver([&] {
+        if (closed || !IsWindowVisible(RefProcessForm->WindowHandle())) return;
+        watchSeen = MainForm->Watching();
+        if (!watchSeen && GetTickCount() - opened < 5000) return;
+        closed = true;
+        Click(RefProcessForm->CancelBtn);
+    });
+    Click(MainForm->RefProcessBtn);
+    ASSERT_TRUE(closed);
+    ASSERT_TRUE(watchSeen);
+    EXPECT_TRUE(MainForm->Watching());
+    for (TControl* c : std::initializer_list<TControl*>{MainForm->RefProcessBtn, MainForm->RefProcessBtn2,
+                                                       MainForm->RefProcessBtn3, MainForm->ProcessNameEdit,
+                                                       MainForm->ProcessNameEdit2, MainForm->ProcessNameEdit3,
+                                                       MainForm->SetBtn})
+        EXPECT_FALSE(c->Enabled()) << c->Name().ToUtf8();
+    EXPECT_EQ(MainForm->ProcessNameEdit->Text(), L"notepad.exe");
+}
+
 TEST_F(Picker, TheCloseBoxLeavesEveryButtonEnabled) {
     StartProgram();
     OpenWith(MainForm->RefProcessBtn, [] { SendMessageW(RefProcessForm->WindowHandle(), WM_CLOSE, 0, 0); });
@@ -190,11 +225,28 @@ TEST_F(About, ShowsTheVersionOfTheResourceAndClosesWithEsc) {
     EXPECT_FALSE(IsWindowVisible(AboutBox->WindowHandle()));
 }
 
+// Clicked with the mouse while the box shows: each link opens its own caption once and
+// the box stays open.
 TEST_F(About, ALinkOpensItsOwnCaptionAndTheBoxStaysOpen) {
     StartProgram();
-    AboutBox->URLLabelClick(AboutBox->Label11);
-    AboutBox->URLLabelClick(AboutBox->URLLabel);
+    bool shown = false;
+    std::vector<bool> openAfterClick;
+    LoopDriver driver([&] {
+        if (shown || !IsWindowVisible(AboutBox->WindowHandle())) return;
+        shown = true;
+        for (TLabel* link : {AboutBox->Label11, AboutBox->URLLabel}) {
+            const LPARAM at = MAKELPARAM(link->Left() + link->Width() / 2, link->Top() + link->Height() / 2);
+            SendMessageW(AboutBox->WindowHandle(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+            SendMessageW(AboutBox->WindowHandle(), WM_LBUTTONUP, 0, at);
+            Application->ProcessMessages();
+            openAfterClick.push_back(IsWindowVisible(AboutBox->WindowHandle()) != FALSE);
+        }
+        AboutBox->SetModalResult(mrOk);
+    });
+    MainForm->VersionMenuClick(nullptr);
+    ASSERT_TRUE(shown);
     EXPECT_EQ(opened, (std::vector<std::wstring>{DusklatchSupportPage, OrvalisHomePage}));
+    EXPECT_EQ(openAfterClick, (std::vector<bool>{true, true}));
 }
 
 }  // namespace

@@ -41,17 +41,35 @@ TEST_F(MainWindow, CreatingTheWindowsShowsNothingBeforeTheFirstShow) {
     EXPECT_FALSE(TrayIconPresent());
 }
 
-TEST_F(MainWindow, ReopensWhereItWasClosedWhenThatPlaceIsOnAScreen) {
-    WriteSettingDword(L"WINDOW_LEFT", 300);
-    WriteSettingDword(L"WINDOW_TOP", 320);
+TEST_F(MainWindow, FirstStartOpensAtTheDesignedPlace) {
     StartProgram();
-    EXPECT_EQ(MainForm->Left(), 300);
-    EXPECT_EQ(MainForm->Top(), 320);
+    EXPECT_EQ(MainForm->Left(), MulDiv(250, MainForm->PixelsPerInch(), 96));
+    EXPECT_EQ(MainForm->Top(), MulDiv(141, MainForm->PixelsPerInch(), 96));
+}
 
-    StopProgram();
-    WriteSettingDword(L"WINDOW_LEFT", static_cast<DWORD>(-30000));
-    StartProgram();
-    EXPECT_EQ(MainForm->Left(), MulDiv(250, MainForm->PixelsPerInch(), 96)) << "the designed place";
+// A stored place is taken only where the title bar can still be grabbed.
+TEST_F(MainWindow, ReopensWhereItWasClosedWhenItsTitleBarIsOnAScreen) {
+    struct Case {
+        const char* Name;
+        int Left, Top;
+        bool Kept;
+    };
+    const Case cases[] = {
+        {"on the screen", 300, 320, true},
+        {"far off to the left", -30000, 320, false},
+        {"title bar above the screen", 300, -300, false},
+        {"title bar just above the screen", 300, -5, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        StopProgram();
+        DeleteProgramKey();
+        WriteSettingDword(L"WINDOW_LEFT", static_cast<DWORD>(c.Left));
+        WriteSettingDword(L"WINDOW_TOP", static_cast<DWORD>(c.Top));
+        StartProgram();
+        EXPECT_EQ(MainForm->Left(), c.Kept ? c.Left : MulDiv(250, MainForm->PixelsPerInch(), 96));
+        EXPECT_EQ(MainForm->Top(), c.Kept ? c.Top : MulDiv(141, MainForm->PixelsPerInch(), 96));
+    }
 }
 
 TEST_F(MainWindow, TheWindowHasTheCaptionSizeAndFontOfItsFormFile) {
@@ -127,8 +145,10 @@ TEST_F(MainWindow, ModeFourByClickEnablesNamesAndTimingsAndDisablesTheBoxes) {
     EXPECT_EQ(MainForm->ModeRGroup->ItemIndex(), 4);
     EXPECT_TRUE(MainForm->ProcessNameEdit->Enabled());
     EXPECT_TRUE(MainForm->RefProcessBtn3->Enabled());
-    EXPECT_TRUE(MainForm->IntervalEdit->Enabled());
-    EXPECT_EQ(MainForm->IntervalEdit->Color(), clWindow);
+    for (TEdit* e : {MainForm->WaitSecEdit, MainForm->IntervalEdit, MainForm->CheckTimeEdit}) {
+        EXPECT_TRUE(e->Enabled()) << e->Name().ToUtf8();
+        EXPECT_EQ(e->Color(), clWindow) << e->Name().ToUtf8();
+    }
     EXPECT_FALSE(MainForm->ProcessCBox->Enabled());
     EXPECT_FALSE(MainForm->ProcessSlaveCBox->Enabled());
 
@@ -209,7 +229,7 @@ TEST_F(MainWindow, NumericEditsTakeOnlyDigitsAndControlCharacters) {
         const wchar_t* After;
     };
     const Case cases[] = {
-        {L'7', L"17"}, {L'a', L"1"}, {L'.', L"1"}, {L'１', L"1"}, {L'\r', L"1"}, {L'\b', L""},
+        {L'7', L"17"}, {L'a', L"1"}, {L'.', L"1"}, {L'１', L"1"}, {L' ', L"1"}, {L'\r', L"1"}, {L'\b', L""},
     };
     StartProgram();
     for (const Case& c : cases) {

@@ -49,6 +49,16 @@ protected:
     std::vector<std::wstring> countdownTexts;
 };
 
+// Every control a watch start locks.
+std::vector<TControl*> LockedDuringAWatch() {
+    TMainForm* f = MainForm;
+    return {f->SetBtn,        f->ModeRGroup,       f->TimeCBox,         f->TimeGBox,         f->HourEdit,
+            f->MinEdit,       f->SecEdit,          f->PCOpeTimeCBox,    f->PCOpeTimeGBox,    f->PCOpeHourEdit,
+            f->PCOpeMinEdit,  f->PCOpeSecEdit,     f->ProcessSlaveCBox, f->RefProcessBtn,    f->RefProcessBtn2,
+            f->RefProcessBtn3, f->ProcessNameEdit, f->ProcessNameEdit2, f->ProcessNameEdit3, f->WaitSecEdit,
+            f->IntervalEdit,  f->CheckTimeEdit,    f->ProcessCBox,      f->ProcGBox};
+}
+
 TEST_F(WatchWindow, ARefusalShowsItsErrorMovesTheFocusAndSavesNothing) {
     StartProgram();
     probe.Run({L"editor.exe"});
@@ -97,10 +107,7 @@ TEST_F(WatchWindow, AStartSavesEverySlotLocksTheSettingsAndHides) {
     EXPECT_FALSE(IsWindowVisible(MainHandle()));
     EXPECT_TRUE(TrayIconPresent());
     EXPECT_TRUE(MainForm->CheckStopBtn->Visible());
-    for (TControl* c : std::initializer_list<TControl*>{MainForm->SetBtn, MainForm->ModeRGroup, MainForm->TimeCBox,
-                                                       MainForm->HourEdit, MainForm->ProcessNameEdit,
-                                                       MainForm->RefProcessBtn, MainForm->ProcGBox})
-        EXPECT_FALSE(c->Enabled()) << c->Name().ToUtf8();
+    for (TControl* c : LockedDuringAWatch()) EXPECT_FALSE(c->Enabled()) << c->Name().ToUtf8();
     EXPECT_TRUE(MainForm->TabControl->Enabled());
     EXPECT_TRUE(MainForm->CloseBtn->Enabled());
     EXPECT_EQ(SettingValueNames().size(), 85u);
@@ -143,6 +150,62 @@ TEST_F(WatchWindow, ShutDownPowersOffWithForceAndHidesTheWindow) {
     FireWatch();
     EXPECT_EQ(power.Calls, (std::vector<std::wstring>{L"exit reboot=0 force=1"}));
     EXPECT_FALSE(IsWindowVisible(MainHandle()));
+}
+
+// Restored from the icon, then minimised again: the window is back in the notification
+// area when the watch fires, and the action must not bring it out.
+TEST_F(WatchWindow, AWindowMinimisedToTheTrayStaysThereAfterTheSimulation) {
+    SetUpCountdown(5);
+    Click(MainForm->SetBtn);
+    SendMessageW(MainHandle(), WM_TRAYICON, TrayIconId, WM_LBUTTONDOWN);
+    ShowWindow(MainHandle(), SW_MINIMIZE);
+    Pump();
+    ASSERT_FALSE(IsWindowVisible(MainHandle()));
+    ASSERT_TRUE(TrayIconPresent());
+    bool shownWithTheNotice = true;
+    boxes.WhileShown = [&] { shownWithTheNotice = IsWindowVisible(MainHandle()) != FALSE; };
+    FireWatch();
+    ASSERT_EQ(boxes.Shown.size(), 1u);
+    EXPECT_EQ(boxes.Shown[0].Text, SimulationNotice);
+    EXPECT_FALSE(shownWithTheNotice);
+    EXPECT_FALSE(IsWindowVisible(MainHandle()));
+    EXPECT_TRUE(TrayIconPresent());
+
+    SendMessageW(MainHandle(), WM_TRAYICON, TrayIconId, WM_LBUTTONDOWN);
+    Pump();
+    EXPECT_TRUE(IsWindowVisible(MainHandle()));
+    EXPECT_FALSE(IsIconic(MainHandle()));
+}
+
+TEST_F(WatchWindow, AShownWindowStaysShownAfterTheSimulation) {
+    SetUpCountdown(5);
+    Click(MainForm->SetBtn);
+    SendMessageW(MainHandle(), WM_TRAYICON, TrayIconId, WM_LBUTTONDOWN);
+    FireWatch();
+    ASSERT_EQ(boxes.Shown.size(), 1u);
+    EXPECT_TRUE(IsWindowVisible(MainHandle()));
+    EXPECT_FALSE(TrayIconPresent());
+}
+
+TEST_F(WatchWindow, EndingProgramsNeverShowsAWindowMinimisedToTheTray) {
+    probe.Run({L"victim.exe"});
+    bool shownAtTheAction = true;
+    power.OnTaskkill = [this, &shownAtTheAction](const UnicodeString&) {
+        shownAtTheAction = IsWindowVisible(MainHandle()) != FALSE;
+        probe.Processes.clear();
+    };
+    SetUpCountdown(4);
+    MainForm->ProcessNameEdit->SetText(L"victim.exe");
+    Click(MainForm->SetBtn);
+    ASSERT_TRUE(MainForm->Watching());
+    SendMessageW(MainHandle(), WM_TRAYICON, TrayIconId, WM_LBUTTONDOWN);
+    ShowWindow(MainHandle(), SW_MINIMIZE);
+    Pump();
+    FireWatch();
+    EXPECT_EQ(power.Calls, (std::vector<std::wstring>{L"taskkill victim.exe"}));
+    EXPECT_FALSE(shownAtTheAction);
+    EXPECT_FALSE(IsWindowVisible(MainHandle()));
+    EXPECT_TRUE(TrayIconPresent());
 }
 
 TEST_F(WatchWindow, ATabSwitchDuringTheWatchChangesNeitherActionNorNames) {

@@ -18,7 +18,7 @@ LONG_PTR ExStyle(HWND h) { return GetWindowLongPtrW(h, GWL_EXSTYLE); }
 
 }  // namespace
 
-TEST_F(FormTest, ReadingCreatesHiddenWindowsWithTheFileBounds) {
+TEST_F(FormTest, TheWindowsAreHiddenWithTheFileBounds) {
     ASSERT_TRUE(form->HandleAllocated());
     EXPECT_FALSE(IsWindowVisible(form->WindowHandle()));
     EXPECT_FALSE(form->Visible());
@@ -202,4 +202,52 @@ TEST_F(FormTest, WindowStateFollowsTheWindow) {
     EXPECT_FALSE(IsIconic(form->WindowHandle()));
     EXPECT_TRUE(IsWindowVisible(form->WindowHandle()));
     EXPECT_EQ(form->WindowState(), wsNormal);
+}
+
+// A form's window is made when it is first needed, and takes what was set before.
+TEST(FormWindowOnDemand, MadeWhenItsHandleIsAskedForWithWhatWasSetMeanwhile) {
+    TTestForm form(nullptr, kTestFormText, /*windowNow=*/false);
+    EXPECT_FALSE(form.HandleAllocated());
+    EXPECT_FALSE(form.Edit1->HandleAllocated());
+    form.Edit1->SetText(L"typed before");
+    form.SetCaption(L"Later caption");
+    form.SetClientWidth(320);
+
+    const HWND h = form.Handle();
+    ASSERT_NE(h, nullptr);
+    EXPECT_FALSE(IsWindowVisible(h));
+    ASSERT_TRUE(form.Edit1->HandleAllocated());
+    EXPECT_EQ(GetParent(form.Edit1->WindowHandle()), form.Panel1->WindowHandle());
+    wchar_t text[64] = {};
+    GetWindowTextW(form.Edit1->WindowHandle(), text, 64);
+    EXPECT_STREQ(text, L"typed before");
+    GetWindowTextW(h, text, 64);
+    EXPECT_STREQ(text, L"Later caption");
+    RECT client{};
+    GetClientRect(h, &client);
+    EXPECT_EQ(client.right, 320);
+    EXPECT_EQ(form.Shows, 0);
+}
+
+TEST(FormWindowOnDemand, ShowingMakesTheWindowAndShowsIt) {
+    TTestForm form(nullptr, kTestFormText, /*windowNow=*/false);
+    form.Show();
+    Pump();
+    ASSERT_TRUE(form.HandleAllocated());
+    EXPECT_TRUE(IsWindowVisible(form.WindowHandle()));
+    EXPECT_TRUE(IsWindowVisible(form.OkBtn->WindowHandle()));
+    EXPECT_EQ(form.Shows, 1);
+}
+
+TEST(FormWindowOnDemand, AModalShowMakesTheWindow) {
+    static TTestForm* target;
+    TTestForm form(nullptr, kTestFormText, /*windowNow=*/false);
+    target = &form;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 30, [](HWND, UINT, UINT_PTR, DWORD) {
+        if (target->HandleAllocated() && IsWindowVisible(target->WindowHandle())) target->SetModalResult(mrOk);
+    });
+    EXPECT_EQ(form.ShowModal(), mrOk);
+    KillTimer(nullptr, timer);
+    EXPECT_EQ(form.Shows, 1);
+    EXPECT_FALSE(IsWindowVisible(form.WindowHandle()));
 }

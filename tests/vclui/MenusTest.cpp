@@ -44,7 +44,10 @@ end
 class TMenuForm : public TForm {
     VCL_CLASS(TMenuForm, TForm)
 public:
-    explicit TMenuForm(TComponent* owner) : TForm(owner) { ReadFormText(kMenuForm); }
+    explicit TMenuForm(TComponent* owner) : TForm(owner) {
+        ReadFormText(kMenuForm);
+        HandleNeeded();  // the tests drive the form's window from the start
+    }
     TMainMenu* MainMenu = nullptr;
     TMenuItem* H1 = nullptr;
     TMenuItem* HelpItem = nullptr;

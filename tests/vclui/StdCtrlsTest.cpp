@@ -735,6 +735,7 @@ class TSettingsForm : public TForm {
 public:
     explicit TSettingsForm(TComponent* owner, const std::string& text = kSettingsForm) : TForm(owner) {
         ReadFormText(text);
+        HandleNeeded();  // the tests drive the form's window from the start
     }
     TTabControl* TabControl = nullptr;
     TPanel* Panel1 = nullptr;

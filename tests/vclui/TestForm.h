@@ -10,9 +10,13 @@ extern const char* const kTestFormText;
 class TTestForm : public TForm {
     VCL_CLASS(TTestForm, TForm)
 public:
-    explicit TTestForm(TComponent* owner, const std::string& text = kTestFormText) : TForm(owner) {
+    // Most tests drive the form's window from the start; windowNow false leaves it to be
+    // made when first needed.
+    explicit TTestForm(TComponent* owner, const std::string& text = kTestFormText, bool windowNow = true)
+        : TForm(owner) {
         RegisterKitClasses();
         ReadFormText(text);
+        if (windowNow) HandleNeeded();
     }
 
     TTestPanel* Panel1 = nullptr;

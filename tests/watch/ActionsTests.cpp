@@ -94,12 +94,12 @@ TEST_F(TerminateTest, GivesUpOnAProgramThatCannotBeEnded) {
     EXPECT_EQ(clock.Sleeps.size(), 6u);
 }
 
-TEST_F(TerminateTest, WithoutASnapshotItStillTriesWithinTheBound) {
+TEST_F(TerminateTest, WithoutASnapshotEachNameIsTriedOnce) {
     probe.SnapshotWorks = false;
-    const UnicodeString names[3] = {L"", L"app.exe", L""};
+    const UnicodeString names[3] = {L"app.exe", L"", L"tool.exe"};
     TerminateTargetProcesses(names, probe, power, clock);
-    EXPECT_EQ(power.Calls.size(), 10u);
-    EXPECT_EQ(power.Calls.front(), L"taskkill app.exe");
+    EXPECT_EQ(power.Calls, (std::vector<std::wstring>{L"taskkill app.exe", L"taskkill tool.exe"}));
+    EXPECT_TRUE(clock.Sleeps.empty());
 }
 
 }  // namespace

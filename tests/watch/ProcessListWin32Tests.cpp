@@ -62,7 +62,7 @@ private:
 // A helper process the test started; ended by the test when still running.
 class Child {
 public:
-    Child(const std::wstring& exe, int windows, int seconds = 60) {
+    Child(const std::wstring& exe, int windows, int seconds = 60) : windows_(windows) {
         std::wstring line = L"\"" + exe + L"\" " + std::to_wstring(windows) + L" " + std::to_wstring(seconds);
         STARTUPINFOW si{};
         si.cb = sizeof(si);
@@ -86,13 +86,26 @@ public:
     bool Running() const { return handle_ && WaitForSingleObject(handle_, 0) == WAIT_TIMEOUT; }
     bool EndsWithin(DWORD ms) const { return WaitForSingleObject(handle_, ms) == WAIT_OBJECT_0; }
     DWORD Pid() const { return pid_; }
-    bool HasWindow() const {
-        return WaitUntil([&] { return FindProcessWindow(pid_) != nullptr; });
+    // Waits until every window the helper makes is shown. Its first window alone is not
+    // enough: one made later goes on top and changes which window comes first.
+    bool ShowsAllItsWindows() const {
+        return WaitUntil([&] { return windows_ > 0 && QualifyingWindows() == windows_; });
     }
 
 private:
+    int QualifyingWindows() const {
+        int n = 0;
+        for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT)) {
+            DWORD pid = 0;
+            GetWindowThreadProcessId(h, &pid);
+            if (pid == pid_ && !GetWindow(h, GW_OWNER) && IsWindowVisible(h)) ++n;
+        }
+        return n;
+    }
+
     HANDLE handle_ = nullptr;
     DWORD pid_ = 0;
+    int windows_ = 0;
 };
 
 const ProcessEntry* FindByName(const std::vector<ProcessEntry>& list, const std::wstring& name, int* count) {
@@ -142,7 +155,7 @@ TEST(ProcessListWin32Test, TwoInstancesGiveOneEntryOfTheLaterProcess) {
     ASSERT_FALSE(exe.empty());
     Child a(exe, 1), b(exe, 2);
     ASSERT_TRUE(a.Started() && b.Started());
-    ASSERT_TRUE(a.HasWindow() && b.HasWindow());
+    ASSERT_TRUE(a.ShowsAllItsWindows() && b.ShowsAllItsWindows());
 
     std::vector<ProcessEntry> list;
     GetProcessList(list);
@@ -166,7 +179,7 @@ TEST(ProcessListWin32Test, LetterCaseVariantsMergeIntoTheLaterSpelling) {
     const std::wstring exeLower = lower.Helper(stem + L".exe");
     ASSERT_FALSE(exeUpper.empty() || exeLower.empty());
     Child a(exeUpper, 1), b(exeLower, 1);
-    ASSERT_TRUE(a.HasWindow() && b.HasWindow());
+    ASSERT_TRUE(a.ShowsAllItsWindows() && b.ShowsAllItsWindows());
 
     std::vector<ProcessEntry> list;
     GetProcessList(list);
@@ -204,7 +217,7 @@ TEST(ProcessListWin32Test, OnePassFindsTheSameWindowsAsThePerProcessWalk) {
     TempDir dir(Unique(L"dlw_same_"));
     const std::wstring exe = dir.Helper(Unique(L"same_") + L".exe");
     Child a(exe, 3), b(exe, 1), c(exe, 0);
-    ASSERT_TRUE(a.HasWindow() && b.HasWindow());
+    ASSERT_TRUE(a.ShowsAllItsWindows() && b.ShowsAllItsWindows());
 
     std::vector<ProcessEntry> onePass, perProcess;
     GetProcessList(onePass, WindowLookup::OnePass);
@@ -222,6 +235,36 @@ TEST(ProcessListWin32Test, OnePassFindsTheSameWindowsAsThePerProcessWalk) {
         const auto it = map.find(pid);
         EXPECT_EQ(it == map.end() ? nullptr : it->second, FindProcessWindow(pid));
     }
+}
+
+// This test program's own windows: hidden ones and owned ones never count as the
+// process's window, so they cannot put a process that cannot be opened on the list.
+TEST(ProcessListWin32Test, TheWindowSearchTakesOnlyVisibleWindowsWithoutOwner) {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"DusklatchWindowSearchProbe";
+    RegisterClassW(&wc);
+    const DWORD self = GetCurrentProcessId();
+    auto mapped = [self] {
+        const auto map = MapProcessWindows();
+        const auto it = map.find(self);
+        return it == map.end() ? nullptr : it->second;
+    };
+    HWND owner = CreateWindowExW(0, wc.lpszClassName, L"hidden", WS_OVERLAPPEDWINDOW, 10, 10, 100, 60, nullptr,
+                                 nullptr, wc.hInstance, nullptr);
+    HWND owned = CreateWindowExW(0, wc.lpszClassName, L"owned", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20, 100, 60,
+                                 owner, nullptr, wc.hInstance, nullptr);
+    ASSERT_TRUE(owner && owned);
+    ASSERT_TRUE(IsWindowVisible(owned));
+    EXPECT_EQ(FindProcessWindow(self), nullptr);
+    EXPECT_EQ(mapped(), nullptr);
+
+    ShowWindow(owner, SW_SHOWNOACTIVATE);
+    EXPECT_EQ(FindProcessWindow(self), owner);
+    EXPECT_EQ(mapped(), owner);
+    DestroyWindow(owned);
+    DestroyWindow(owner);
 }
 
 TEST(CpuSampleWin32Test, NameWithoutInstancesIsNotMeasured) {

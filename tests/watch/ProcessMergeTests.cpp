@@ -67,8 +67,11 @@ TEST(MergeProcessTest, UnopenedProcessAppearsOnlyThroughItsWindow) {
     EXPECT_EQ(list[0].ProcessId, 7u);
 }
 
-TEST(ProcessCounterPathTest, BuiltByConcatenation) {
-    EXPECT_EQ(ProcessCounterPath(L"notepad", 0).std(), L"\\Process(notepad#0)\\% Processor Time");
+// Windows names the instances of one program "name", "name#1", "name#2", ...
+TEST(ProcessCounterPathTest, FirstInstanceHasNoIndexTheOthersTheirNumber) {
+    EXPECT_EQ(ProcessCounterPath(L"notepad", 0).std(), L"\\Process(notepad)\\% Processor Time");
+    EXPECT_EQ(ProcessCounterPath(L"notepad", 1).std(), L"\\Process(notepad#1)\\% Processor Time");
+    EXPECT_EQ(ProcessCounterPath(L"notepad", 2).std(), L"\\Process(notepad#2)\\% Processor Time");
     EXPECT_EQ(ProcessCounterPath(L"a%sb%d", 12).std(), L"\\Process(a%sb%d#12)\\% Processor Time");
 }
 

@@ -125,6 +125,18 @@ TEST_F(WatchStartTest, NoInputSpanIsCheckedAndCounted) {
     WatchStartResult r = Run(in);
     ASSERT_TRUE(r.Accepted);
     EXPECT_EQ(r.Settings.NoInputSeconds, 86460);
+    in.NoInputHourText = L"0";
+    in.NoInputMinText = L"10";
+    in.NoInputSecText = L"5";
+    r = Run(in);
+    ASSERT_TRUE(r.Accepted);
+    EXPECT_EQ(r.Settings.NoInputSeconds, 605);
+    in.NoInputHourText = L"2";
+    in.NoInputMinText = L"0";
+    in.NoInputSecText = L"7";
+    r = Run(in);
+    ASSERT_TRUE(r.Accepted);
+    EXPECT_EQ(r.Settings.NoInputSeconds, 7207);
 
     for (const wchar_t* hour : {L"24", L"65536", L"-1", L"x"}) {
         in.NoInputHourText = hour;
