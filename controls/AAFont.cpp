@@ -75,8 +75,9 @@ namespace {
 
 // The inked samples of one output row: for the columns' groups of 2^shift samples over
 // 2^shift scratch rows, the counts go to counters [0, width >> shift). True when any.
-bool CountRow(const uint8_t* const* rows, int shift, int width, int32_t* counters) {
-    const int sub = 1 << shift;
+template <int shift>
+bool CountRow(const uint8_t* const* rows, int width, int32_t* counters) {
+    constexpr int sub = 1 << shift;
     int i = 0;
     bool any = false;
 #ifdef __SSE2__
@@ -88,40 +89,29 @@ bool CountRow(const uint8_t* const* rows, int shift, int width, int32_t* counter
         __m128i blank = zero;
         for (int r = 0; r < sub; ++r)
             blank = _mm_sub_epi8(blank, _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[r] + i)), zero));
+        int32_t* out = counters + (i >> shift);
         const __m128i inked = _mm_sub_epi8(_mm_set1_epi8(static_cast<char>(sub)), blank);  // 0..16 a column
         seen = _mm_or_si128(seen, inked);
-        int32_t* out = counters + (i >> shift);
-        switch (shift) {
-        case 0: {
+        if constexpr (shift == 0) {
             const __m128i lo = _mm_unpacklo_epi8(inked, zero), hi = _mm_unpackhi_epi8(inked, zero);
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi16(lo, zero));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4), _mm_unpackhi_epi16(lo, zero));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpacklo_epi16(hi, zero));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 12), _mm_unpackhi_epi16(hi, zero));
-            break;
-        }
-        case 1: {
+        } else if constexpr (shift == 1) {
             const __m128i pairs = _mm_add_epi16(_mm_and_si128(inked, lowBytes), _mm_srli_epi16(inked, 8));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi16(pairs, zero));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4), _mm_unpackhi_epi16(pairs, zero));
-            break;
-        }
-        case 2: {
+        } else if constexpr (shift == 2) {
             const __m128i pairs = _mm_add_epi16(_mm_and_si128(inked, lowBytes), _mm_srli_epi16(inked, 8));
             const __m128i fours = _mm_add_epi32(_mm_and_si128(pairs, lowWords), _mm_srli_epi32(pairs, 16));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out), fours);
-            break;
-        }
-        case 3: {
+        } else if constexpr (shift == 3) {
             const __m128i eights = _mm_sad_epu8(inked, zero);  // two sums in the low words of two halves
             _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_shuffle_epi32(eights, _MM_SHUFFLE(3, 1, 2, 0)));
-            break;
-        }
-        default: {
+        } else {
             const __m128i eights = _mm_sad_epu8(inked, zero);
             out[0] = _mm_cvtsi128_si32(_mm_add_epi32(eights, _mm_srli_si128(eights, 8)));
-            break;
-        }
         }
     }
     any = _mm_movemask_epi8(_mm_cmpeq_epi8(seen, zero)) != 0xFFFF;
@@ -156,7 +146,15 @@ TInkRows CountInk(const TSampleRows& scratch, int shift, int cw, int ch, int32_t
             continue;
         }
         for (int r = 0; r < sub; ++r) rows[r] = scratch.Row((j << shift) + r);
-        const bool any = CountRow(rows, shift, kEnd << shift, counters);
+        const int width = kEnd << shift;
+        bool any;
+        switch (shift) {
+        case 0: any = CountRow<0>(rows, width, counters); break;
+        case 1: any = CountRow<1>(rows, width, counters); break;
+        case 2: any = CountRow<2>(rows, width, counters); break;
+        case 3: any = CountRow<3>(rows, width, counters); break;
+        default: any = CountRow<4>(rows, width, counters); break;
+        }
         std::fill(counters + kEnd, counters + cw, 0);
         if (!any) continue;
         ink.First = std::min(ink.First, j);
@@ -190,6 +188,14 @@ void BlendBytes(uint8_t* bytes, const uint8_t* colour, const uint8_t* n, int cou
             dHi, _mm_sra_epi16(_mm_mullo_epi16(_mm_sub_epi16(_mm_unpackhi_epi8(v, zero), dHi), _mm_unpackhi_epi8(m, zero)), shift));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes + i), _mm_packus_epi16(lo, hi));
     }
+    if (i + 8 <= count) {
+        const __m128i d = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes + i)), zero);
+        const __m128i v = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(colour + i)), zero);
+        const __m128i m = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(n + i)), zero);
+        const __m128i r = _mm_add_epi16(d, _mm_sra_epi16(_mm_mullo_epi16(_mm_sub_epi16(v, d), m), shift));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(bytes + i), _mm_packus_epi16(r, r));
+        i += 8;
+    }
 #endif
     for (; i < count; ++i) {
         const int32_t d = bytes[i];
@@ -197,7 +203,64 @@ void BlendBytes(uint8_t* bytes, const uint8_t* colour, const uint8_t* n, int cou
     }
 }
 
+// The part of a cw x ch cell at (x, y) inside the target and the ink: columns [K0, K1)
+// and rows [J0, J1) of its grid. Nothing outside the target's pixels is ever touched.
+struct TCut {
+    int K0, K1, J0, J1;
+    bool Empty() const { return K0 >= K1 || J0 >= J1; }
+};
+
+TCut CutCell(const TPixelRows& target, int64_t x, int64_t y, int cw, int ch, const TInkRows& ink) {
+    TCut c;
+    c.K0 = static_cast<int>(std::clamp<int64_t>(std::max<int64_t>(-x, ink.Left), 0, cw));
+    c.K1 = static_cast<int>(
+        std::clamp<int64_t>(std::min<int64_t>(static_cast<int64_t>(target.Width) - x, ink.Right), 0, cw));
+    c.J0 = static_cast<int>(std::clamp<int64_t>(std::max<int64_t>(-y, ink.First), 0, ch));
+    c.J1 = static_cast<int>(
+        std::clamp<int64_t>(std::min<int64_t>(static_cast<int64_t>(target.Height) - y, ink.End), 0, ch));
+    return c;
+}
+
+// Each counter of columns [left, right) three times over, once for each channel.
+void SpreadCounts(const int32_t* counters, int left, int right, uint8_t* out) {
+    for (int k = left; k < right; ++k, out += 3) {
+        const uint32_t three = static_cast<uint32_t>(counters[k]) * 0x010101u;
+        std::memcpy(out, &three, 4);  // the fourth byte is the next pixel's, or spare
+    }
+}
+
+void ColourRow(TColor color, int pixels, uint8_t* out) {
+    const COLORREF rgb = ColorToRGB(color);
+    for (int i = 0; i < pixels * 3; i += 3) {
+        out[i] = GetBValue(rgb);
+        out[i + 1] = GetGValue(rgb);
+        out[i + 2] = GetRValue(rgb);
+    }
+}
+
 }  // namespace
+
+bool BlendsWholeRows(int shift) { return shift <= 3; }
+
+void SpreadCoverage(const int32_t* coverage, int cw, const TInkRows& ink, uint8_t* out, size_t pitch) {
+    for (int j = ink.First; j < ink.End; ++j)
+        SpreadCounts(coverage + static_cast<size_t>(j) * static_cast<size_t>(cw), ink.Left, ink.Right,
+                     out + static_cast<size_t>(j - ink.First) * pitch);
+}
+
+void BlendSpread(const TPixelRows& target, int64_t x, int64_t y, int cw, int ch, const uint8_t* spread, size_t pitch,
+                 TColor color, int shift, const TInkRows& ink) {
+    if (cw <= 0 || ch <= 0 || ink.Empty()) return;
+    const TCut cut = CutCell(target, x, y, cw, ch, ink);
+    if (cut.Empty()) return;
+    const int count = (cut.K1 - cut.K0) * 3;  // at most MaxSize pixels
+    uint8_t colour[MaxSize * 3 + 4];
+    ColourRow(color, cut.K1 - cut.K0, colour);
+    for (int j = cut.J0; j < cut.J1; ++j)
+        BlendBytes(target.Row(static_cast<int>(y + j)) + (x + cut.K0) * 3, colour,
+                   spread + static_cast<size_t>(j - ink.First) * pitch + static_cast<size_t>(cut.K0 - ink.Left) * 3,
+                   count, 2 * shift);
+}
 
 void BlendCell(const TPixelRows& target, int64_t x, int64_t y, int cw, int ch, const int32_t* coverage,
                TColor color, int shift, TInkRows ink) {
@@ -206,31 +269,17 @@ void BlendCell(const TPixelRows& target, int64_t x, int64_t y, int cw, int ch, c
     const int32_t v[3] = {GetBValue(rgb), GetGValue(rgb), GetRValue(rgb)};
     const int bits = 2 * shift;
     const int32_t full = int32_t{1} << bits;  // every sample inked: the colour itself
-    // Cut the cell to the target on every side; nothing outside its pixels is touched.
-    const int k0 = static_cast<int>(std::clamp<int64_t>(std::max<int64_t>(-x, ink.Left), 0, cw));
-    const int k1 = static_cast<int>(
-        std::clamp<int64_t>(std::min<int64_t>(static_cast<int64_t>(target.Width) - x, ink.Right), 0, cw));
-    const int j0 = static_cast<int>(std::clamp<int64_t>(std::max<int64_t>(-y, ink.First), 0, ch));
-    const int j1 = static_cast<int>(
-        std::clamp<int64_t>(std::min<int64_t>(static_cast<int64_t>(target.Height) - y, ink.End), 0, ch));
-    if (k0 >= k1 || j0 >= j1) return;
-    if (bits <= 6 && k1 - k0 <= MaxSize) {
+    const TCut cut = CutCell(target, x, y, cw, ch, ink);
+    const int k0 = cut.K0, k1 = cut.K1, j0 = cut.J0, j1 = cut.J1;
+    if (cut.Empty()) return;
+    if (BlendsWholeRows(shift) && k1 - k0 <= MaxSize) {
         // Up to 64 samples a pixel: whole rows of channels at once, with the colour and
         // the counts laid out byte for byte beside them.
         const int count = (k1 - k0) * 3;  // at most MaxSize pixels
         uint8_t colour[MaxSize * 3 + 4], n[MaxSize * 3 + 4];
-        for (int i = 0; i < count; i += 3) {
-            colour[i] = static_cast<uint8_t>(v[0]);
-            colour[i + 1] = static_cast<uint8_t>(v[1]);
-            colour[i + 2] = static_cast<uint8_t>(v[2]);
-        }
+        ColourRow(color, k1 - k0, colour);
         for (int j = j0; j < j1; ++j) {
-            const int32_t* counters = coverage + static_cast<size_t>(j) * static_cast<size_t>(cw);
-            uint8_t* m = n;
-            for (int k = k0; k < k1; ++k, m += 3) {
-                const uint32_t three = static_cast<uint32_t>(counters[k]) * 0x010101u;
-                std::memcpy(m, &three, 4);  // the fourth byte is the next pixel's, or spare
-            }
+            SpreadCounts(coverage + static_cast<size_t>(j) * static_cast<size_t>(cw), k0, k1, n);
             BlendBytes(target.Row(static_cast<int>(y + j)) + (x + k0) * 3, colour, n, count, bits);
         }
         return;
@@ -383,8 +432,10 @@ void AAFont::Rebuild(int size, int shift) {
     scratch->SetPixelFormat(pf8bit);
     scratch->SetSize(s, s);
     std::vector<int32_t> coverage(static_cast<size_t>(size) * static_cast<size_t>(size));
+    std::vector<uint8_t> spread((static_cast<size_t>(size) * 3 + 4) * static_cast<size_t>(size));
     scratch_ = std::move(scratch);
     coverage_ = std::move(coverage);
+    spread_ = std::move(spread);
     size_ = size;
     shift_ = shift;
     ApplyFont();
@@ -419,7 +470,7 @@ TPixelRows AAFont::Rows(TBitmap* target) {
 }
 
 void AAFont::Draw(const TPixelRows& band, int64_t bandTop, int sheetWidth, int sheetHeight, int64_t x, int64_t y,
-                  std::string_view character) {
+                  std::string_view character, const UnicodeString* wide) {
     const TCellExtent cell = CellExtent(size_, x, y, sheetWidth, sheetHeight, ShadowOffset);
     if (cell.Width <= 0 || cell.Height <= 0) return;
     // Neither the cell nor its shadow reaches into the picture: nothing to count.
@@ -429,10 +480,23 @@ void AAFont::Draw(const TPixelRows& band, int64_t bandTop, int sheetWidth, int s
     TCanvas* c = scratch_->Canvas();
     const int s = size_ << shift_;
     c->FillRect(Rect(0, 0, s, s));
-    c->TextOut(0, 0, ShiftJisToUtf16(character));
+    if (wide)
+        c->TextOut(0, 0, *wide);
+    else
+        c->TextOut(0, 0, ShiftJisToUtf16(character));
     const TSampleRows samples{static_cast<const uint8_t*>(scratch_->ScanLine(0)), scratch_->BytesPerScanLine(), s, s};
     const TInkRows ink = CountInk(samples, shift_, cell.Width, cell.Height, coverage_.data());
     if (ink.Empty()) return;
+    if (BlendsWholeRows(shift_)) {
+        // The counts laid out beside the channels once, for both passes.
+        const size_t pitch = static_cast<size_t>(size_) * 3 + 4;
+        SpreadCoverage(coverage_.data(), cell.Width, ink, spread_.data(), pitch);
+        if (ShadowOffset != 0)
+            BlendSpread(band, x + ShadowOffset, y + ShadowOffset - bandTop, cell.Width, cell.Height, spread_.data(),
+                        pitch, ShadowColor, shift_, ink);
+        BlendSpread(band, x, y - bandTop, cell.Width, cell.Height, spread_.data(), pitch, Color, shift_, ink);
+        return;
+    }
     if (ShadowOffset != 0)
         BlendCell(band, x + ShadowOffset, y + ShadowOffset - bandTop, cell.Width, cell.Height, coverage_.data(),
                   ShadowColor, shift_, ink);
@@ -454,6 +518,14 @@ void AAFont::TextOut(TBitmap* target, int x, int y, const AnsiString& text) {
 void AAFont::SaveCharSheet(TColor background, const AnsiString& fileName) {
     const int width = SheetColumns * size_, height = SheetRows * size_;
     const std::vector<TSheetCell> cells = SheetCells(size_);
+    if (sheetText_.size() != cells.size()) {
+        sheetText_.clear();
+        sheetText_.reserve(cells.size());
+        for (const TSheetCell& cell : cells) {
+            const std::wstring wide = ShiftJisToUtf16(cell.Character());
+            sheetText_.emplace_back(std::wstring_view(wide));
+        }
+    }
     const std::wstring target = fileName.ToUnicode().std();
     if (ShadowOffset < 0 || ShadowOffset >= size_) {
         // A shadow that reaches beyond the next row of cells, or upward: the whole sheet.
@@ -462,16 +534,20 @@ void AAFont::SaveCharSheet(TColor background, const AnsiString& fileName) {
         sheet.SetSize(width, height);
         const TPixelRows rows = Rows(&sheet);
         FillRows(rows, background);  // the brush's fill, row by row
-        for (const TSheetCell& cell : cells) Draw(rows, 0, width, height, cell.X, cell.Y, cell.Character());
+        for (size_t i = 0; i < cells.size(); ++i)
+            Draw(rows, 0, width, height, cells[i].X, cells[i].Y, cells[i].Character(), &sheetText_[i]);
         ReplaceFileSafely(target, [&](const std::wstring& temp) { sheet.SaveToFile(temp); });
         return;
     }
     // One row of cells at a time, with the rows its shadow reaches into below: each band
     // is finished once its cells are drawn, as nothing later draws above them.
+    // The band is kept bottom-up, as the file holds its rows, so each finished row of
+    // cells goes to the file straight from it.
     const size_t stride = static_cast<size_t>(width) * 3;
     const int bandRows = size_ + ShadowOffset;
     std::vector<uint8_t> buffer(stride * static_cast<size_t>(bandRows));
-    const TPixelRows band{buffer.data(), static_cast<ptrdiff_t>(stride), width, bandRows};
+    uint8_t* const bottom = buffer.data() + stride * static_cast<size_t>(bandRows - 1);
+    const TPixelRows band{bottom, -static_cast<ptrdiff_t>(stride), width, bandRows};
     FillRows(band, background);
     ReplaceFileSafely(target, [&](const std::wstring& temp) {
         TBitmapFileWriter file(temp, width, height);
@@ -479,14 +555,13 @@ void AAFont::SaveCharSheet(TColor background, const AnsiString& fileName) {
         for (int r = 0; r < SheetRows; ++r) {
             const int top = r * size_;
             for (; i < cells.size() && cells[i].Y == top; ++i)
-                Draw(band, top, width, height, cells[i].X, cells[i].Y, cells[i].Character());
-            file.WriteRows(top, size_, buffer.data(), static_cast<ptrdiff_t>(stride));
-            // The shadow reaching into the next row of cells moves up; the rest is blank.
-            std::memmove(buffer.data(), buffer.data() + stride * static_cast<size_t>(size_),
+                Draw(band, top, width, height, cells[i].X, cells[i].Y, cells[i].Character(), &sheetText_[i]);
+            file.WriteRows(top, size_, bottom, -static_cast<ptrdiff_t>(stride));
+            // The shadow reaching into the next row of cells moves up (in memory, toward the
+            // end of the buffer); the rest is blank.
+            std::memmove(buffer.data() + stride * static_cast<size_t>(size_), buffer.data(),
                          stride * static_cast<size_t>(ShadowOffset));
-            FillRows(TPixelRows{buffer.data() + stride * static_cast<size_t>(ShadowOffset),
-                                static_cast<ptrdiff_t>(stride), width, size_},
-                     background);
+            FillRows(TPixelRows{band.Row(ShadowOffset), -static_cast<ptrdiff_t>(stride), width, size_}, background);
         }
         file.Close();
     });

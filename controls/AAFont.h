@@ -85,6 +85,15 @@ TInkRows CountInk(const TSampleRows& scratch, int shift, int cw, int ch, int32_t
 void BlendCell(const TPixelRows& target, int64_t x, int64_t y, int cw, int ch, const int32_t* coverage,
                TColor color, int shift, TInkRows ink = TInkRows{0, 1 << 30, 0, 1 << 30});
 
+// The same blend in whole rows of channels, for shifts up to 3 (BlendsWholeRows): the
+// counts of the ink's rows and columns spread by SpreadCoverage to three bytes a pixel,
+// row (j - ink.First) of spread starting at pitch * (j - ink.First) and column k at byte
+// 3 * (k - ink.Left); pitch is at least 3 * (ink.Right - ink.Left) + 1.
+bool BlendsWholeRows(int shift);
+void SpreadCoverage(const int32_t* coverage, int cw, const TInkRows& ink, uint8_t* spread, size_t pitch);
+void BlendSpread(const TPixelRows& target, int64_t x, int64_t y, int cw, int ch, const uint8_t* spread, size_t pitch,
+                 TColor color, int shift, const TInkRows& ink);
+
 // Sets every pixel of the rows to color.
 void FillRows(const TPixelRows& target, TColor color);
 
@@ -158,14 +167,18 @@ private:
     void Rebuild(int size, int shift);
     void ApplyFont();
     // Draws a character whose cell is cut against a picture of sheetWidth x sheetHeight;
-    // band holds that picture's rows from bandTop on.
+    // band holds that picture's rows from bandTop on. wide: the character already in
+    // UTF-16, when the caller has it.
     void Draw(const Aafont::TPixelRows& band, int64_t bandTop, int sheetWidth, int sheetHeight, int64_t x, int64_t y,
-              std::string_view character);
+              std::string_view character, const UnicodeString* wide = nullptr);
 
     std::unique_ptr<TBitmap> scratch_;
     std::vector<int32_t> coverage_;
+    std::vector<uint8_t> spread_;  // coverage_ three bytes a pixel, for the blends
     int size_ = 0;
     int shift_ = 2;
     AnsiString fontName_;
     uint32_t style_ = 0;
+    // The glyph sheet's characters in UTF-16, converted once and kept for every sheet.
+    std::vector<UnicodeString> sheetText_;
 };

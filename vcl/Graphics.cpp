@@ -1317,12 +1317,22 @@ void TBitmapFileWriter::Write(uint64_t offset, const uint8_t* data, size_t size)
 void TBitmapFileWriter::WriteRows(int y, int count, const uint8_t* rows, ptrdiff_t stride) {
     if (y < 0 || count < 0 || count > height_ - y) throw ERangeError(L"Bitmap rows out of range");
     if (count == 0) return;
-    // The file holds the rows bottom-up: the band goes in reversed, in one piece.
-    band_.assign(stride_ * size_t(count), 0);
-    const size_t bytes = size_t(width_) * 3;
-    for (int i = 0; i < count; ++i)
-        std::memcpy(band_.data() + stride_ * size_t(count - 1 - i), rows + stride * i, bytes);
     const uint64_t last = uint64_t(height_ - 1 - (y + count - 1));
+    if (stride == -static_cast<ptrdiff_t>(stride_) && stride_ == size_t(width_) * 3) {
+        // Bottom-up rows without padding lie in memory as the file holds them.
+        Write(header_.size() + last * stride_, rows + stride * (count - 1), stride_ * size_t(count));
+        return;
+    }
+    // The file holds the rows bottom-up: the band goes in reversed, in one piece.
+    // Every byte is written below (the rows' pixels and their zero padding), so the
+    // buffer is only grown, never cleared.
+    band_.resize(stride_ * size_t(count));
+    const size_t bytes = size_t(width_) * 3;
+    for (int i = 0; i < count; ++i) {
+        uint8_t* out = band_.data() + stride_ * size_t(count - 1 - i);
+        std::memcpy(out, rows + stride * i, bytes);
+        std::memset(out + bytes, 0, stride_ - bytes);
+    }
     Write(header_.size() + last * stride_, band_.data(), band_.size());
 }
 

@@ -533,6 +533,45 @@ TEST(AAFontRenderer, SizesAndShiftsOutsideTheirRangesLeaveTheRendererAsItWas) {
     EXPECT_LE(Changed(target.get(), 0).Right, 16);
 }
 
+// The renderer blends both passes from one spread of the counts; it must give what
+// counting its scratch and blending cell by cell give, cut or not, for every shift.
+TEST(AAFontRenderer, DrawingMatchesCountingAndBlendingTheScratch) {
+    struct Case {
+        int Shift, X, Y, ShadowOffset;
+    };
+    const Case cases[] = {{2, 5, 4, 1}, {2, 30, 20, 2}, {2, -7, -5, 1}, {2, 6, 6, -3},
+                          {0, 5, 4, 1}, {1, 20, 3, 1}, {3, 5, 4, 1}, {4, 3, 2, 1}};
+    const AnsiString character("\x82\xA0", 932);  // hiragana a: many partly inked pixels
+    for (const Case& c : cases) {
+        AAFont font;
+        font.SetSupersampling(c.Shift);
+        font.Color = static_cast<TColor>(0x2080F0);
+        font.ShadowColor = static_cast<TColor>(0x604020);
+        font.ShadowOffset = c.ShadowOffset;
+        auto drawn = Canvas24(44, 36, 0);
+        auto expected = Canvas24(44, 36, 0);
+        for (TBitmap* b : {drawn.get(), expected.get()})
+            for (int y = 0; y < 36; ++y) {
+                auto* row = static_cast<uint8_t*>(b->ScanLine(y));
+                for (int i = 0; i < 44 * 3; ++i) row[i] = static_cast<uint8_t>(i * 7 + y * 13);
+            }
+        font.DrawChar(drawn.get(), c.X, c.Y, character);
+
+        TBitmap* scratch = font.ScratchBitmap();
+        const int s = scratch->Width();
+        const TSampleRows samples{static_cast<const uint8_t*>(scratch->ScanLine(0)), scratch->BytesPerScanLine(), s, s};
+        const TCellExtent cell = CellExtent(font.Size(), c.X, c.Y, 44, 36, c.ShadowOffset);
+        std::vector<int32_t> coverage(static_cast<size_t>(font.Size() * font.Size()));
+        CountInk(samples, c.Shift, cell.Width, cell.Height, coverage.data());
+        const TPixelRows rows{static_cast<uint8_t*>(expected->ScanLine(0)), expected->BytesPerScanLine(), 44, 36};
+        BlendCell(rows, c.X + c.ShadowOffset, c.Y + c.ShadowOffset, cell.Width, cell.Height, coverage.data(),
+                  font.ShadowColor, c.Shift);
+        BlendCell(rows, c.X, c.Y, cell.Width, cell.Height, coverage.data(), font.Color, c.Shift);
+        EXPECT_EQ(AllBytes(drawn.get()), AllBytes(expected.get()))
+            << "shift " << c.Shift << " at " << c.X << "," << c.Y << " shadow " << c.ShadowOffset;
+    }
+}
+
 TEST(AAFontRenderer, SupersamplingThreeMakesAnEightTimesScratch) {
     AAFont font;
     font.SetSupersampling(3);

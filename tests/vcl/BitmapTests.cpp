@@ -318,6 +318,37 @@ TEST(BitmapFileWriter, BandsInAnyOrderMakeOneBottomUpFile) {
         for (int x = 0; x < 5; ++x) EXPECT_EQ(b.PixelColor(x, y), static_cast<TColor>(RGB(y * 40, 10, 200))) << x << "," << y;
 }
 
+TEST(BitmapFileWriter, BottomUpRowsComeOutInTheirOrder) {
+    wchar_t dir[MAX_PATH];
+    GetTempPathW(MAX_PATH, dir);
+    const std::wstring file = std::wstring(dir) + L"bottomup_" + std::to_wstring(GetCurrentProcessId()) + L".bmp";
+    // Width 4 has rows without padding, as the file holds them; width 5 needs padding.
+    for (int width : {4, 5}) {
+        const ptrdiff_t stride = width * 3;
+        std::vector<uint8_t> memory(static_cast<size_t>(stride * 4));  // row y at memory row 3 - y
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < width; ++x) {
+                uint8_t* p = memory.data() + (3 - y) * stride + x * 3;
+                p[0] = uint8_t(x * 50), p[1] = 10, p[2] = uint8_t(y * 40);
+            }
+        const uint8_t* top = memory.data() + 3 * stride;
+        {
+            TBitmapFileWriter writer(file, width, 4);
+            writer.WriteRows(0, 3, top, -stride);
+            writer.WriteRows(3, 1, top - 3 * stride, -stride);
+            writer.Close();
+        }
+        TBitmap b;
+        b.LoadFromFile(file);
+        DeleteFileW(file.c_str());
+        ASSERT_EQ(b.Width(), width);
+        ASSERT_EQ(b.Height(), 4);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < width; ++x)
+                EXPECT_EQ(b.PixelColor(x, y), static_cast<TColor>(RGB(y * 40, 10, x * 50))) << width << ": " << x << "," << y;
+    }
+}
+
 TEST(BitmapFileWriter, RefusesPicturesTheFormatCannotHold) {
     wchar_t dir[MAX_PATH];
     GetTempPathW(MAX_PATH, dir);
