@@ -4,6 +4,7 @@
 #include "ControlSet.h"
 #include "Forms.h"
 #include "Menus.h"
+#include "MessagePump.h"
 
 #include <gtest/gtest.h>
 
@@ -12,16 +13,11 @@
 
 namespace buttonkit {
 
-inline void Pump() { Application->ProcessMessages(); }
+using msgpump::Pump;
 
+// Waits in short slices: the button tests follow timers of their own.
 inline bool PumpUntil(const std::function<bool()>& pred, int timeoutMs = 3000) {
-    const DWORD start = GetTickCount();
-    for (;;) {
-        Application->ProcessMessages();
-        if (pred()) return true;
-        if (GetTickCount() - start > static_cast<DWORD>(timeoutMs)) return false;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
-    }
+    return msgpump::PumpUntil(pred, timeoutMs, 5);
 }
 
 // Pumps for a while whatever happens.

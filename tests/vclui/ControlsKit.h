@@ -6,6 +6,7 @@
 #include "ExtCtrls.h"
 #include "Forms.h"
 #include "Menus.h"
+#include "MessagePump.h"
 #include "StdCtrls.h"
 
 #include <gtest/gtest.h>
@@ -15,17 +16,8 @@
 
 namespace ctlkit {
 
-inline void Pump() { Application->ProcessMessages(); }
-
-inline bool PumpUntil(const std::function<bool()>& pred, int timeoutMs = 3000) {
-    const DWORD start = GetTickCount();
-    for (;;) {
-        Application->ProcessMessages();
-        if (pred()) return true;
-        if (GetTickCount() - start > static_cast<DWORD>(timeoutMs)) return false;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-    }
-}
+using msgpump::Pump;
+using msgpump::PumpUntil;
 
 // Collects what the application's error box would have shown.
 struct ErrorBoxCatcher {
