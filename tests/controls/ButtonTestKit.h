@@ -5,6 +5,7 @@
 #include "Forms.h"
 #include "Menus.h"
 #include "MessagePump.h"
+#include "PixelReadback.h"
 
 #include <gtest/gtest.h>
 
@@ -49,21 +50,7 @@ inline void HoldKey(int vk, bool held) {
 }
 
 // What the window paints, as a pixel of a memory copy (WM_PRINT of the client area).
-inline COLORREF PaintedPixel(HWND wnd, int x, int y) {
-    RECT rc;
-    GetClientRect(wnd, &rc);
-    HDC screen = GetDC(nullptr);
-    HDC mem = CreateCompatibleDC(screen);
-    HBITMAP bmp = CreateCompatibleBitmap(screen, rc.right > 0 ? rc.right : 1, rc.bottom > 0 ? rc.bottom : 1);
-    ReleaseDC(nullptr, screen);
-    HGDIOBJ old = SelectObject(mem, bmp);
-    SendMessageW(wnd, WM_PRINT, reinterpret_cast<WPARAM>(mem), PRF_CLIENT | PRF_ERASEBKGND | PRF_CHILDREN);
-    const COLORREF c = GetPixel(mem, x, y);
-    SelectObject(mem, old);
-    DeleteObject(bmp);
-    DeleteDC(mem);
-    return c;
-}
+using pixelreadback::PaintedPixel;
 
 // A popup menu that records where it was asked to show instead of showing; a test may
 // give it something to do while "open".

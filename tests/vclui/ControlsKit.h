@@ -7,6 +7,7 @@
 #include "Forms.h"
 #include "Menus.h"
 #include "MessagePump.h"
+#include "PixelReadback.h"
 #include "StdCtrls.h"
 
 #include <gtest/gtest.h>
@@ -77,20 +78,6 @@ inline std::wstring WindowText(HWND h) {
 
 // What the window paints, as a pixel of a memory copy (WM_PRINT of the client area
 // and of the children on it).
-inline COLORREF PaintedPixel(HWND wnd, int x, int y) {
-    RECT rc;
-    GetClientRect(wnd, &rc);
-    HDC screen = GetDC(nullptr);
-    HDC mem = CreateCompatibleDC(screen);
-    HBITMAP bmp = CreateCompatibleBitmap(screen, rc.right > 0 ? rc.right : 1, rc.bottom > 0 ? rc.bottom : 1);
-    ReleaseDC(nullptr, screen);
-    HGDIOBJ old = SelectObject(mem, bmp);
-    SendMessageW(wnd, WM_PRINT, reinterpret_cast<WPARAM>(mem), PRF_CLIENT | PRF_ERASEBKGND | PRF_CHILDREN);
-    const COLORREF c = GetPixel(mem, x, y);
-    SelectObject(mem, old);
-    DeleteObject(bmp);
-    DeleteDC(mem);
-    return c;
-}
+using pixelreadback::PaintedPixel;
 
 }  // namespace ctlkit
