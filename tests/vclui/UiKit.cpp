@@ -41,6 +41,14 @@ ErrorBoxSpy::ErrorBoxSpy() : saved_(Application->ErrorBox) {
 
 ErrorBoxSpy::~ErrorBoxSpy() { Application->ErrorBox = saved_; }
 
+int UtilityWindowCount() {
+    int n = 0;
+    for (HWND h = FindWindowExW(HWND_MESSAGE, nullptr, L"VclUtilWindow", nullptr); h;
+         h = FindWindowExW(HWND_MESSAGE, h, L"VclUtilWindow", nullptr))
+        ++n;
+    return n;
+}
+
 COLORREF WindowPixel(HWND wnd, int x, int y) {
     HDC dc = GetDC(wnd);
     const COLORREF c = GetPixel(dc, x, y);

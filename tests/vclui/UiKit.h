@@ -128,6 +128,9 @@ private:
 };
 
 using pixelreadback::PrintedPixel;
+// How many of the library's hidden utility windows (timers and the like) exist now.
+int UtilityWindowCount();
+
 // Colour of one pixel of the window as it stands on the screen now.
 COLORREF WindowPixel(HWND wnd, int x, int y);
 
