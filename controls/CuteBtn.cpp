@@ -377,13 +377,7 @@ void TCuteButton::Dispatch(TMessage& m) {
         if (vclutil::IsAccel(static_cast<wchar_t>(m.WParam), Caption()) && Enabled() && Parent() &&
             Parent()->Visible()) {
             m.Result = 1;
-            const std::weak_ptr<int> alive = life_;
-            SetBevelOuter(bvLowered);
-            if (FDropDownMenu && FDropDownDelay == 0)
-                DropDown();
-            else
-                Click();
-            if (!alive.expired()) SetBevelOuter(RestingOuter());
+            PressByKey();
             return;
         }
         break;
@@ -419,6 +413,16 @@ void TCuteButton::Dispatch(TMessage& m) {
 // ---------------------------------------------------------------------------------------
 // Keyboard
 
+void TCuteButton::PressByKey() {
+    const std::weak_ptr<int> alive = life_;
+    SetBevelOuter(bvLowered);
+    if (FDropDownMenu && FDropDownDelay == 0)
+        DropDown();
+    else
+        Click();
+    if (!alive.expired()) SetBevelOuter(RestingOuter());
+}
+
 void TCuteButton::KeyDown(WORD& key, TShiftState shift) {
     const std::weak_ptr<int> alive = life_;
     inherited::KeyDown(key, shift);
@@ -431,12 +435,7 @@ void TCuteButton::KeyDown(WORD& key, TShiftState shift) {
             DoDropDown();
         }
     } else if (key == VK_RETURN) {
-        SetBevelOuter(bvLowered);
-        if (FDropDownMenu && FDropDownDelay == 0)
-            DropDown();
-        else
-            Click();
-        if (!alive.expired()) SetBevelOuter(RestingOuter());
+        PressByKey();
     } else if (FSpaceDown) {
         // Another key cancels the Space press: its release will not click.
         FSpaceDown = false;

@@ -161,6 +161,9 @@ protected:
 private:
     void FreeTimer();
     void ReleaseMouseCapture();
+    // Return or the accelerator: the button goes down, drops its menu at once or clicks,
+    // and comes back up unless the handler freed it.
+    void PressByKey();
     std::shared_ptr<int> life_ = std::make_shared<int>(0);
 };
 

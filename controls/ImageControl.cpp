@@ -151,12 +151,11 @@ bool TImageControl::LoadFromFile(const AnsiString& fileName) {
     return LoadFromFile(wide);
 }
 
-bool TImageControl::LoadFromFile(const UnicodeString& fileName) {
+bool TImageControl::TakePicture(const std::function<void(TPicture&)>& fill, const UnicodeString& fileName) {
     try {
-        if (fileName.IsEmpty() || GetFileAttributesW(fileName.c_str()) == INVALID_FILE_ATTRIBUTES)
-            throw Exception();
+        if (!fill) throw Exception();
         if (!picture_) picture_ = std::make_unique<TPicture>();
-        picture_->LoadFromFile(fileName);
+        fill(*picture_);
         fileName_ = fileName;
         Refresh();
         return true;
@@ -169,21 +168,17 @@ bool TImageControl::LoadFromFile(const UnicodeString& fileName) {
     return false;
 }
 
+bool TImageControl::LoadFromFile(const UnicodeString& fileName) {
+    std::function<void(TPicture&)> load;
+    if (!fileName.IsEmpty() && GetFileAttributesW(fileName.c_str()) != INVALID_FILE_ATTRIBUTES)
+        load = [&fileName](TPicture& p) { p.LoadFromFile(fileName); };
+    return TakePicture(load, fileName);
+}
+
 bool TImageControl::SetGraphic(TPersistent* graphic) {
-    try {
-        if (!graphic) throw Exception();
-        if (!picture_) picture_ = std::make_unique<TPicture>();
-        picture_->Assign(*graphic);
-        fileName_ = UnicodeString();
-        Refresh();
-        return true;
-    } catch (...) {
-    }
-    try {
-        Failed();
-    } catch (...) {
-    }
-    return false;
+    std::function<void(TPicture&)> assign;
+    if (graphic) assign = [graphic](TPicture& p) { p.Assign(*graphic); };
+    return TakePicture(assign, UnicodeString());
 }
 
 bool TImageControl::Clear() {

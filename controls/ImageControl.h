@@ -10,6 +10,7 @@
 
 #include "Controls.h"
 
+#include <functional>
 #include <memory>
 
 namespace Imagecontrol {
@@ -67,6 +68,9 @@ private:
     // The form reader fills the picture in place, so it exists while loading.
     TPicture* StreamedPicture();
     void Failed();
+    // Fills the picture (made when missing) and shows it under fileName; no fill, or any
+    // failure on the way, ends in Failed and false.
+    bool TakePicture(const std::function<void(TPicture&)>& fill, const UnicodeString& fileName);
     void PenChanged(TObject*);
     std::unique_ptr<TPicture> picture_;
     std::unique_ptr<TPen> pen_;

@@ -4,6 +4,7 @@
 // Not a test; prints its figures. Runs alternate so both see the same machine state.
 //   aafont_bench.exe [runs=15] [size=24] [shift=2]
 #include "AAFont.h"
+#include "BenchClock.h"
 
 #include <windows.h>
 
@@ -15,21 +16,8 @@
 
 namespace {
 
-double NowMs() {
-    static LARGE_INTEGER freq = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER t;
-    QueryPerformanceCounter(&t);
-    return 1000.0 * static_cast<double>(t.QuadPart) / static_cast<double>(freq.QuadPart);
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
+using bench::Median;
+using bench::NowMs;
 
 int Arg(int argc, char** argv, int i, int fallback) { return i < argc ? std::atoi(argv[i]) : fallback; }
 

@@ -5,6 +5,7 @@
 //   image_control_bench.exe [runs=31]
 #include "Forms.h"
 #include "ImageControl.h"
+#include "BenchClock.h"
 
 #include <windows.h>
 
@@ -15,21 +16,8 @@
 
 namespace {
 
-double NowMs() {
-    static LARGE_INTEGER freq = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER t;
-    QueryPerformanceCounter(&t);
-    return 1000.0 * static_cast<double>(t.QuadPart) / static_cast<double>(freq.QuadPart);
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
+using bench::Median;
+using bench::NowMs;
 
 // The class library's stretch alone in a control's paint: the same pipeline without the
 // viewer's placement, erase and frame handling.

@@ -4,6 +4,8 @@
 #include "ControlSet.h"
 #include "Forms.h"
 #include "Menus.h"
+#include "MessagePump.h"
+#include "PixelReadback.h"
 
 #include <gtest/gtest.h>
 
@@ -12,16 +14,11 @@
 
 namespace buttonkit {
 
-inline void Pump() { Application->ProcessMessages(); }
+using msgpump::Pump;
 
+// Waits in short slices: the button tests follow timers of their own.
 inline bool PumpUntil(const std::function<bool()>& pred, int timeoutMs = 3000) {
-    const DWORD start = GetTickCount();
-    for (;;) {
-        Application->ProcessMessages();
-        if (pred()) return true;
-        if (GetTickCount() - start > static_cast<DWORD>(timeoutMs)) return false;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
-    }
+    return msgpump::PumpUntil(pred, timeoutMs, 5);
 }
 
 // Pumps for a while whatever happens.
@@ -53,21 +50,7 @@ inline void HoldKey(int vk, bool held) {
 }
 
 // What the window paints, as a pixel of a memory copy (WM_PRINT of the client area).
-inline COLORREF PaintedPixel(HWND wnd, int x, int y) {
-    RECT rc;
-    GetClientRect(wnd, &rc);
-    HDC screen = GetDC(nullptr);
-    HDC mem = CreateCompatibleDC(screen);
-    HBITMAP bmp = CreateCompatibleBitmap(screen, rc.right > 0 ? rc.right : 1, rc.bottom > 0 ? rc.bottom : 1);
-    ReleaseDC(nullptr, screen);
-    HGDIOBJ old = SelectObject(mem, bmp);
-    SendMessageW(wnd, WM_PRINT, reinterpret_cast<WPARAM>(mem), PRF_CLIENT | PRF_ERASEBKGND | PRF_CHILDREN);
-    const COLORREF c = GetPixel(mem, x, y);
-    SelectObject(mem, old);
-    DeleteObject(bmp);
-    DeleteDC(mem);
-    return c;
-}
+using pixelreadback::PaintedPixel;
 
 // A popup menu that records where it was asked to show instead of showing; a test may
 // give it something to do while "open".

@@ -8,18 +8,6 @@
 
 namespace displaykit {
 
-void Pump() { Application->ProcessMessages(); }
-
-bool PumpUntil(const std::function<bool()>& pred, int timeoutMs) {
-    const DWORD start = GetTickCount();
-    for (;;) {
-        Application->ProcessMessages();
-        if (pred()) return true;
-        if (GetTickCount() - start > static_cast<DWORD>(timeoutMs)) return false;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-    }
-}
-
 void FormTest::SetUp() {
     RegisterControlSet();
     form = new TForm(nullptr);
@@ -32,45 +20,6 @@ void FormTest::SetUp() {
 void FormTest::TearDown() {
     delete form;
     Pump();
-}
-
-namespace {
-
-// Prints the client area into a memory bitmap (black first) and hands its DC to read.
-template <class F>
-void Print(HWND wnd, F read) {
-    RECT rc;
-    GetClientRect(wnd, &rc);
-    const int w = std::max<LONG>(rc.right, 1), h = std::max<LONG>(rc.bottom, 1);
-    HDC screen = GetDC(nullptr);
-    HDC mem = CreateCompatibleDC(screen);
-    HBITMAP bmp = CreateCompatibleBitmap(screen, w, h);
-    ReleaseDC(nullptr, screen);
-    HGDIOBJ old = SelectObject(mem, bmp);
-    RECT all{0, 0, w, h};
-    FillRect(mem, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-    SendMessageW(wnd, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(mem), PRF_CLIENT | PRF_ERASEBKGND);
-    read(mem, w, h);
-    SelectObject(mem, old);
-    DeleteObject(bmp);
-    DeleteDC(mem);
-}
-
-}  // namespace
-
-std::vector<COLORREF> PrintedPixels(HWND wnd) {
-    std::vector<COLORREF> pixels;
-    Print(wnd, [&](HDC dc, int w, int h) {
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) pixels.push_back(GetPixel(dc, x, y));
-    });
-    return pixels;
-}
-
-COLORREF PrintedPixel(HWND wnd, int x, int y) {
-    COLORREF c = CLR_INVALID;
-    Print(wnd, [&](HDC dc, int, int) { c = GetPixel(dc, x, y); });
-    return c;
 }
 
 COLORREF ScreenPixel(HWND wnd, int x, int y) {

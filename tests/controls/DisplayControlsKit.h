@@ -4,6 +4,9 @@
 
 #include "ControlSet.h"
 #include "Forms.h"
+#include "MessagePump.h"
+#include "PixelReadback.h"
+#include "TestPrint.h"
 
 #include <gtest/gtest.h>
 
@@ -12,14 +15,12 @@
 #include <string>
 #include <vector>
 
-// GoogleTest shows UnicodeString values as UTF-8 in failure messages.
-inline void PrintTo(const UnicodeString& s, std::ostream* os) { *os << '"' << s.ToUtf8() << '"'; }
-
 namespace displaykit {
 
-// Runs the message queue until pred holds or the time runs out; true when it held.
-bool PumpUntil(const std::function<bool()>& pred, int timeoutMs = 2000);
-void Pump();
+using msgpump::Pump;
+inline bool PumpUntil(const std::function<bool()>& pred, int timeoutMs = 2000) {
+    return msgpump::PumpUntil(pred, timeoutMs);
+}
 
 // A plain shown form, freed at the end of each test.
 struct FormTest : ::testing::Test {
@@ -28,11 +29,8 @@ struct FormTest : ::testing::Test {
     TForm* form = nullptr;
 };
 
-// Colour of one pixel of what the window's client area paints (WM_PRINTCLIENT into a
-// memory bitmap, so it needs no visible screen).
-COLORREF PrintedPixel(HWND wnd, int x, int y);
-// Every pixel of one such print, row by row.
-std::vector<COLORREF> PrintedPixels(HWND wnd);
+using pixelreadback::PrintedPixel;
+using pixelreadback::PrintedPixels;
 // Colour of one pixel on the screen, in the window's client coordinates.
 COLORREF ScreenPixel(HWND wnd, int x, int y);
 

@@ -3,6 +3,7 @@
 #include "ControlSet.h"
 #include "Forms.h"
 #include "TestPrint.h"
+#include "TextLines.h"
 
 #include <windows.h>
 
@@ -23,18 +24,8 @@ std::string GalleryText() {
     return std::string(static_cast<const char*>(LockResource(loaded)), SizeofResource(nullptr, found));
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
-std::string Join(const std::vector<std::string>& lines) {
-    std::string out;
-    for (const auto& l : lines) out += l + "\n";
-    return out;
-}
+using textlines::Join;
+using textlines::Lines;
 
 std::vector<std::string> Tokens(const std::string& line) {
     std::vector<std::string> tokens;

@@ -1,4 +1,6 @@
 // The built control gallery, started as a user would start it and watched from outside.
+#include "ChildProcess.h"
+
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -11,44 +13,12 @@
 
 namespace {
 
-std::wstring BuildDir() {
-    wchar_t path[MAX_PATH * 4];
-    DWORD n = GetModuleFileNameW(nullptr, path, static_cast<DWORD>(std::size(path)));
-    std::wstring self(path, n);
-    std::wstring dir = self.substr(0, self.find_last_of(L"\\/"));  // .../tests
-    return dir.substr(0, dir.find_last_of(L"\\/"));
-}
+std::wstring GalleryPath() { return childproc::BuildDir() + L"\\controls\\gallery\\ControlGallery.exe"; }
 
-std::wstring GalleryPath() { return BuildDir() + L"\\controls\\gallery\\ControlGallery.exe"; }
-
-class Child {
+// The gallery, started with args.
+class Child : public childproc::ChildProcess {
 public:
-    explicit Child(const std::wstring& args) {
-        const std::wstring exe = GalleryPath();
-        std::wstring commandLine = L"\"" + exe + L"\"" + (args.empty() ? L"" : L" " + args);
-        STARTUPINFOW si{};
-        si.cb = sizeof(si);
-        started_ = CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                                  &si, &pi_) != 0;
-    }
-    ~Child() {
-        if (!started_) return;
-        if (WaitForSingleObject(pi_.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(pi_.hProcess, 9);
-        WaitForSingleObject(pi_.hProcess, 5000);
-        CloseHandle(pi_.hThread);
-        CloseHandle(pi_.hProcess);
-    }
-    bool Started() const { return started_; }
-    DWORD Id() const { return pi_.dwProcessId; }
-    bool WaitExit(DWORD ms, DWORD* code) {
-        if (WaitForSingleObject(pi_.hProcess, ms) != WAIT_OBJECT_0) return false;
-        GetExitCodeProcess(pi_.hProcess, code);
-        return true;
-    }
-
-private:
-    PROCESS_INFORMATION pi_{};
-    bool started_ = false;
+    explicit Child(const std::wstring& args) : ChildProcess(GalleryPath(), args) {}
 };
 
 std::wstring ClassOf(HWND hwnd) {
@@ -57,38 +27,15 @@ std::wstring ClassOf(HWND hwnd) {
     return name;
 }
 
+// A visible top-level window of the process that satisfies pred, waited for.
+HWND WaitForWindow(DWORD pid, const std::function<bool(HWND)>& pred, int timeoutMs = 20000) {
+    return childproc::WaitForWindow(pid, [&](HWND h) { return IsWindowVisible(h) && pred(h); }, timeoutMs);
+}
+
 std::wstring TextOf(HWND hwnd) {
     wchar_t text[1024] = {};
     GetWindowTextW(hwnd, text, static_cast<int>(std::size(text)));
     return text;
-}
-
-// A visible top-level window of the process that satisfies pred, waited for.
-HWND WaitForWindow(DWORD pid, const std::function<bool(HWND)>& pred, int timeoutMs = 20000) {
-    struct Search {
-        DWORD Pid;
-        const std::function<bool(HWND)>* Pred;
-        HWND Found = nullptr;
-    };
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (std::chrono::steady_clock::now() < end) {
-        Search s{pid, &pred};
-        EnumWindows(
-            [](HWND hwnd, LPARAM lp) -> BOOL {
-                auto* s = reinterpret_cast<Search*>(lp);
-                DWORD owner = 0;
-                GetWindowThreadProcessId(hwnd, &owner);
-                if (owner == s->Pid && IsWindowVisible(hwnd) && (*s->Pred)(hwnd)) {
-                    s->Found = hwnd;
-                    return FALSE;
-                }
-                return TRUE;
-            },
-            reinterpret_cast<LPARAM>(&s));
-        if (s.Found) return s.Found;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return nullptr;
 }
 
 // The static text of a message box.

@@ -1,6 +1,7 @@
 // TAALabel: caption placement, the shared AlphaBlend reference, painted pixels of the
 // blend and the form file.
 #include "ControlSet.h"
+#include "PixelReadback.h"
 #include "TAALabel.h"
 #include "WAALabel.h"
 
@@ -117,22 +118,8 @@ constexpr const char* kFormText = R"(object LabelForm: TForm
 end
 )";
 
-// What the form paints (its client area with the windowless controls on it).
-COLORREF Printed(HWND wnd, int x, int y) {
-    RECT rc;
-    GetClientRect(wnd, &rc);
-    HDC screen = GetDC(nullptr);
-    HDC mem = CreateCompatibleDC(screen);
-    HBITMAP bmp = CreateCompatibleBitmap(screen, rc.right, rc.bottom);
-    ReleaseDC(nullptr, screen);
-    HGDIOBJ old = SelectObject(mem, bmp);
-    SendMessageW(wnd, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(mem), PRF_CLIENT | PRF_ERASEBKGND);
-    const COLORREF c = GetPixel(mem, x, y);
-    SelectObject(mem, old);
-    DeleteObject(bmp);
-    DeleteDC(mem);
-    return c;
-}
+// What the form paints: its client area with the windowless controls on it.
+using pixelreadback::PrintedPixel;
 
 void ExpectNear(COLORREF actual, int r, int g, int b, const char* what) {
     EXPECT_NEAR(GetRValue(actual), r, 2) << what;
@@ -149,7 +136,7 @@ struct LabelForm : ::testing::Test {
         ASSERT_NE(label, nullptr);
         form->Show();
     }
-    COLORREF At(int x, int y) { return Printed(form->WindowHandle(), label->Left() + x, label->Top() + y); }
+    COLORREF At(int x, int y) { return PrintedPixel(form->WindowHandle(), label->Left() + x, label->Top() + y); }
     std::unique_ptr<TForm> form;
     TAALabel* label = nullptr;
 };
@@ -175,7 +162,7 @@ TEST_F(LabelForm, BlendsOverBlackWithTheConstantAlpha) {
         ExpectNear(At(0, 0), c.R, c.G, c.B, what.c_str());
     }
     // The parent shows around the label, untouched.
-    EXPECT_EQ(Printed(form->WindowHandle(), 5, 5), RGB(0, 255, 0));
+    EXPECT_EQ(PrintedPixel(form->WindowHandle(), 5, 5), RGB(0, 255, 0));
     // Without the blend the picture is copied as it is.
     label->SetAlphaBlend(false);
     EXPECT_EQ(At(30, 15), RGB(200, 100, 50));
@@ -222,7 +209,7 @@ TEST_F(LabelForm, SettersKeepThePlaceAndRefuseBadAlpha) {
 
 TEST_F(LabelForm, BitmapFollowsTheSizeAtTheNextPaint) {
     label->SetBounds(10, 10, 80, 20);
-    Printed(form->WindowHandle(), 0, 0);
+    PrintedPixel(form->WindowHandle(), 0, 0);
     EXPECT_EQ(label->OffscreenBitmap()->Width(), 80);
     EXPECT_EQ(label->OffscreenBitmap()->Height(), 20);
 }

@@ -1,6 +1,7 @@
 // TWAALabel: the notation measure and renderer, the GDI+ painting with its two
 // transparencies and the form file.
 #include "ControlSet.h"
+#include "PixelReadback.h"
 #include "WAALabel.h"
 
 #include <gtest/gtest.h>
@@ -140,22 +141,8 @@ constexpr const char* kFormText = R"(object LabelForm: TForm
 end
 )";
 
-// What the form paints (its client area with the windowless controls on it).
-COLORREF Printed(HWND wnd, int x, int y) {
-    RECT rc;
-    GetClientRect(wnd, &rc);
-    HDC screen = GetDC(nullptr);
-    HDC mem = CreateCompatibleDC(screen);
-    HBITMAP bmp = CreateCompatibleBitmap(screen, rc.right, rc.bottom);
-    ReleaseDC(nullptr, screen);
-    HGDIOBJ old = SelectObject(mem, bmp);
-    SendMessageW(wnd, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(mem), PRF_CLIENT | PRF_ERASEBKGND);
-    const COLORREF c = GetPixel(mem, x, y);
-    SelectObject(mem, old);
-    DeleteObject(bmp);
-    DeleteDC(mem);
-    return c;
-}
+// What the form paints: its client area with the windowless controls on it.
+using pixelreadback::PrintedPixel;
 
 struct WLabelForm : ::testing::Test {
     void SetUp() override {
@@ -166,7 +153,7 @@ struct WLabelForm : ::testing::Test {
         ASSERT_NE(label, nullptr);
         form->Show();
     }
-    COLORREF At(int x, int y) { return Printed(form->WindowHandle(), label->Left() + x, label->Top() + y); }
+    COLORREF At(int x, int y) { return PrintedPixel(form->WindowHandle(), label->Left() + x, label->Top() + y); }
     // A caption of full blocks, so its middle is solid ink.
     void BlockCaption() {
         label->Font()->SetName(L"DejaVu Sans");  // a family GDI+ finds where the tests run

@@ -1,4 +1,6 @@
 // The built program, started as a user would start it, watched from outside.
+#include "ChildProcess.h"
+
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -11,81 +13,20 @@
 
 namespace {
 
-const wchar_t* const ProgramKey = L"Software\\Orvalis\\Dusklatch";
+using childproc::BuildDir;
+using childproc::ProcessWindows;
+using childproc::WaitForWindow;
+using Child = childproc::ChildProcess;
 
-std::wstring BuildDir() {
-    wchar_t path[MAX_PATH * 4];
-    DWORD n = GetModuleFileNameW(nullptr, path, static_cast<DWORD>(std::size(path)));
-    std::wstring self(path, n);
-    std::wstring dir = self.substr(0, self.find_last_of(L"\\/"));  // .../tests
-    return dir.substr(0, dir.find_last_of(L"\\/"));                // build tree
-}
+const wchar_t* const ProgramKey = L"Software\\Orvalis\\Dusklatch";
 
 std::wstring ProgramPath() { return BuildDir() + L"\\app\\Dusklatch.exe"; }
 std::wstring HelperPath() { return BuildDir() + L"\\tests\\watch_helper.exe"; }
-
-// A process this test started; ended when the test is done with it.
-class Child {
-public:
-    Child(const std::wstring& exe, const std::wstring& args) {
-        std::wstring commandLine = L"\"" + exe + L"\" " + args;
-        STARTUPINFOW si{};
-        si.cb = sizeof(si);
-        started_ = CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                                  &si, &pi_) != 0;
-    }
-    ~Child() {
-        if (!started_) return;
-        if (WaitForSingleObject(pi_.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(pi_.hProcess, 1);
-        WaitForSingleObject(pi_.hProcess, 5000);
-        CloseHandle(pi_.hThread);
-        CloseHandle(pi_.hProcess);
-    }
-    bool Started() const { return started_; }
-    DWORD Id() const { return pi_.dwProcessId; }
-    bool WaitExit(DWORD ms, DWORD* code = nullptr) {
-        if (WaitForSingleObject(pi_.hProcess, ms) != WAIT_OBJECT_0) return false;
-        if (code) GetExitCodeProcess(pi_.hProcess, code);
-        return true;
-    }
-
-private:
-    PROCESS_INFORMATION pi_{};
-    bool started_ = false;
-};
 
 std::wstring WindowText(HWND hwnd) {
     wchar_t text[512] = {};
     GetWindowTextW(hwnd, text, static_cast<int>(std::size(text)));
     return text;
-}
-
-// Top-level windows of a process that satisfy pred.
-std::vector<HWND> ProcessWindows(DWORD pid, const std::function<bool(HWND)>& pred) {
-    struct Search {
-        DWORD Pid;
-        const std::function<bool(HWND)>* Pred;
-        std::vector<HWND> Found;
-    } search{pid, &pred, {}};
-    EnumWindows(
-        [](HWND hwnd, LPARAM lp) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(lp);
-            DWORD owner = 0;
-            GetWindowThreadProcessId(hwnd, &owner);
-            if (owner == s->Pid && (*s->Pred)(hwnd)) s->Found.push_back(hwnd);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.Found;
-}
-
-HWND WaitForWindow(DWORD pid, const std::function<bool(HWND)>& pred, int timeoutMs) {
-    for (int waited = 0; waited < timeoutMs; waited += 100) {
-        auto found = ProcessWindows(pid, pred);
-        if (!found.empty()) return found.front();
-        Sleep(100);
-    }
-    return nullptr;
 }
 
 // The child control of a window that shows the given text; nullptr when none does.

@@ -5,24 +5,7 @@ using namespace uikit;
 
 namespace {
 
-struct CanvasTest : ::testing::Test {
-    void SetUp() override {
-        form = new TTestForm(nullptr);
-        form->Show();
-        Pump();
-    }
-    void TearDown() override {
-        delete form;
-        Pump();
-    }
-    COLORREF WindowPixel(HWND wnd, int x, int y) {
-        HDC dc = GetDC(wnd);
-        const COLORREF c = GetPixel(dc, x, y);
-        ReleaseDC(wnd, dc);
-        return c;
-    }
-    TTestForm* form = nullptr;
-};
+struct CanvasTest : ShownFormTest {};
 
 TControlCanvas* ControlCanvasOf(TCanvas* canvas) { return dynamic_cast<TControlCanvas*>(canvas); }
 

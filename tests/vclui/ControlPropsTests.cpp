@@ -18,23 +18,16 @@ public:
     std::vector<POINT> Opened;
 };
 
-struct ControlPropsTest : ::testing::Test {
+struct ControlPropsTest : ShownFormTest {
     void SetUp() override {
         SetCursorPos(0, 0);  // the real mouse stays out of the way of the messages sent here
-        form = new TTestForm(nullptr);
-        form->Show();
-        Pump();
-    }
-    void TearDown() override {
-        delete form;
-        Pump();
+        ShownFormTest::SetUp();
     }
     static LPARAM At(int x, int y) { return MAKELPARAM(x, y); }
     static LPARAM ScreenAt(const TControl* c, int x, int y) {
         const TPoint p = c->ClientToScreen(TPoint{x, y});
         return MAKELPARAM(p.X, p.Y);
     }
-    TTestForm* form = nullptr;
 };
 
 TEST_F(ControlPropsTest, AnchoredChildrenKeepTheirDistancesWhenTheFormResizes) {

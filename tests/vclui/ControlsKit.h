@@ -6,6 +6,8 @@
 #include "ExtCtrls.h"
 #include "Forms.h"
 #include "Menus.h"
+#include "MessagePump.h"
+#include "PixelReadback.h"
 #include "StdCtrls.h"
 
 #include <gtest/gtest.h>
@@ -15,17 +17,8 @@
 
 namespace ctlkit {
 
-inline void Pump() { Application->ProcessMessages(); }
-
-inline bool PumpUntil(const std::function<bool()>& pred, int timeoutMs = 3000) {
-    const DWORD start = GetTickCount();
-    for (;;) {
-        Application->ProcessMessages();
-        if (pred()) return true;
-        if (GetTickCount() - start > static_cast<DWORD>(timeoutMs)) return false;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-    }
-}
+using msgpump::Pump;
+using msgpump::PumpUntil;
 
 // Collects what the application's error box would have shown.
 struct ErrorBoxCatcher {
@@ -85,20 +78,6 @@ inline std::wstring WindowText(HWND h) {
 
 // What the window paints, as a pixel of a memory copy (WM_PRINT of the client area
 // and of the children on it).
-inline COLORREF PaintedPixel(HWND wnd, int x, int y) {
-    RECT rc;
-    GetClientRect(wnd, &rc);
-    HDC screen = GetDC(nullptr);
-    HDC mem = CreateCompatibleDC(screen);
-    HBITMAP bmp = CreateCompatibleBitmap(screen, rc.right > 0 ? rc.right : 1, rc.bottom > 0 ? rc.bottom : 1);
-    ReleaseDC(nullptr, screen);
-    HGDIOBJ old = SelectObject(mem, bmp);
-    SendMessageW(wnd, WM_PRINT, reinterpret_cast<WPARAM>(mem), PRF_CLIENT | PRF_ERASEBKGND | PRF_CHILDREN);
-    const COLORREF c = GetPixel(mem, x, y);
-    SelectObject(mem, old);
-    DeleteObject(bmp);
-    DeleteDC(mem);
-    return c;
-}
+using pixelreadback::PaintedPixel;
 
 }  // namespace ctlkit

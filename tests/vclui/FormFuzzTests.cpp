@@ -2,6 +2,7 @@
 // must give a form or the reader's EReadError, never a crash, a hang or another error.
 #include "StdCtrls.h"
 #include "TestForm.h"
+#include "TextLines.h"
 
 #include <random>
 #include <sstream>
@@ -205,18 +206,8 @@ const char* const kRichForm = R"(object FuzzForm: TFuzzForm
 end
 )";
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
-std::string Join(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& l : lines) text += l + "\n";
-    return text;
-}
+using textlines::Join;
+using textlines::Lines;
 
 // One damage of the kinds a hand edit or a bad merge makes.
 std::string Mutate(const std::string& text, std::mt19937& rng) {

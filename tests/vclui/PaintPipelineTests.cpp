@@ -24,27 +24,11 @@ protected:
     }
 };
 
-struct PaintPipelineTest : ::testing::Test {
-    void SetUp() override {
-        form = new TTestForm(nullptr);
-        form->Show();
-        Pump();
-    }
-    void TearDown() override {
-        delete form;
-        Pump();
-    }
-    static COLORREF ScreenPixel(HWND w, int x, int y) {
-        HDC dc = GetDC(w);
-        const COLORREF c = GetPixel(dc, x, y);
-        ReleaseDC(w, dc);
-        return c;
-    }
+struct PaintPipelineTest : ShownFormTest {
     static void Repaint(HWND w) {
         InvalidateRect(w, nullptr, TRUE);
         UpdateWindow(w);
     }
-    TTestForm* form = nullptr;
 };
 
 TEST_F(PaintPipelineTest, SystemEditDrawsItselfThenTheOverrideBufferedOrNot) {
@@ -58,8 +42,8 @@ TEST_F(PaintPipelineTest, SystemEditDrawsItselfThenTheOverrideBufferedOrNot) {
         Repaint(w);
         ASSERT_FALSE(edit->ContextKinds.empty()) << buffered;
         EXPECT_EQ(edit->ContextKinds.back(), buffered ? DWORD(OBJ_MEMDC) : DWORD(OBJ_DC)) << buffered;
-        EXPECT_EQ(ScreenPixel(w, 4, 4), RGB(255, 0, 0)) << buffered;      // the override's mark
-        EXPECT_EQ(ScreenPixel(w, 60, 8), GetSysColor(COLOR_WINDOW)) << buffered;  // the edit's own face
+        EXPECT_EQ(WindowPixel(w, 4, 4), RGB(255, 0, 0)) << buffered;      // the override's mark
+        EXPECT_EQ(WindowPixel(w, 60, 8), GetSysColor(COLOR_WINDOW)) << buffered;  // the edit's own face
 
         // Printed into a memory context: the same picture.
         EXPECT_EQ(PrintedPixel(w, 4, 4), RGB(255, 0, 0)) << buffered;
@@ -79,8 +63,8 @@ TEST_F(PaintPipelineTest, WindowlessChildrenPaintOverASystemClassInTheBufferToo)
     dot->SetParent(group);
     const HWND w = group->WindowHandle();
     Repaint(w);
-    EXPECT_EQ(ScreenPixel(w, 4, 4), RGB(255, 0, 0));
-    EXPECT_EQ(ScreenPixel(w, 45, 35), RGB(0, 0, 255));
+    EXPECT_EQ(WindowPixel(w, 4, 4), RGB(255, 0, 0));
+    EXPECT_EQ(WindowPixel(w, 45, 35), RGB(0, 0, 255));
     EXPECT_EQ(PrintedPixel(w, 45, 35), RGB(0, 0, 255));
     EXPECT_EQ(group->ContextKinds.back(), DWORD(OBJ_MEMDC));
 }
@@ -91,9 +75,9 @@ TEST_F(PaintPipelineTest, BufferedOwnClassKeepsItsBackgroundAndChildWindows) {
     form->Edit1->SetText(L"");
     Repaint(form->Panel1->WindowHandle());
     UpdateWindow(form->Edit1->WindowHandle());
-    EXPECT_EQ(ScreenPixel(form->Panel1->WindowHandle(), 140, 90), RGB(0, 255, 0));
+    EXPECT_EQ(WindowPixel(form->Panel1->WindowHandle(), 140, 90), RGB(0, 255, 0));
     // The child edit's place was not painted over by the copy.
-    EXPECT_EQ(ScreenPixel(form->Edit1->WindowHandle(), 50, 8), GetSysColor(COLOR_WINDOW));
+    EXPECT_EQ(WindowPixel(form->Edit1->WindowHandle(), 50, 8), GetSysColor(COLOR_WINDOW));
 }
 
 TEST_F(PaintPipelineTest, BackgroundIsTheBrushWhichFollowsColor) {

@@ -4,18 +4,7 @@ using namespace uikit;
 
 namespace {
 
-struct PaintTest : ::testing::Test {
-    void SetUp() override {
-        form = new TTestForm(nullptr);
-        form->Show();
-        Pump();
-    }
-    void TearDown() override {
-        delete form;
-        Pump();
-    }
-    TTestForm* form = nullptr;
-};
+struct PaintTest : ShownFormTest {};
 
 // Asks the control for its colours as a system control does while painting.
 HBRUSH AskColour(TWinControl* control, UINT msg, COLORREF& text, COLORREF& back) {

@@ -72,4 +72,18 @@ public:
 // Window children of a window in Z order (the dialog manager's Tab order).
 std::vector<HWND> ChildWindows(HWND parent);
 
+// A fixture holding a shown test form for the length of each test.
+struct ShownFormTest : ::testing::Test {
+    void SetUp() override {
+        form = new TTestForm(nullptr);
+        form->Show();
+        Pump();
+    }
+    void TearDown() override {
+        delete form;
+        Pump();
+    }
+    TTestForm* form = nullptr;
+};
+
 }  // namespace uikit

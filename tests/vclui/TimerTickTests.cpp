@@ -9,14 +9,6 @@ using namespace uikit;
 
 namespace {
 
-int UtilityWindowCount() {
-    int n = 0;
-    for (HWND h = FindWindowExW(HWND_MESSAGE, nullptr, L"VclUtilWindow", nullptr); h;
-         h = FindWindowExW(HWND_MESSAGE, h, L"VclUtilWindow", nullptr))
-        ++n;
-    return n;
-}
-
 TEST(TimerTick, HandlerMayFreeTheTimerAndThenPumpMessages) {
     const int windowsBefore = UtilityWindowCount();
     auto* timer = new TTimer(nullptr);

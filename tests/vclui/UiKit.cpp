@@ -33,20 +33,6 @@ void RegisterKitClasses() {
                      &TTestShape::StaticClassInfo()});
 }
 
-void Pump() {
-    Application->ProcessMessages();
-}
-
-bool PumpUntil(const std::function<bool()>& pred, int timeoutMs) {
-    const DWORD start = GetTickCount();
-    for (;;) {
-        Application->ProcessMessages();
-        if (pred()) return true;
-        if (GetTickCount() - start > static_cast<DWORD>(timeoutMs)) return false;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-    }
-}
-
 ErrorBoxSpy::ErrorBoxSpy() : saved_(Application->ErrorBox) {
     Application->ErrorBox = [this](const UnicodeString& text, const UnicodeString& caption) {
         Shown.emplace_back(text.std(), caption.std());
@@ -55,19 +41,18 @@ ErrorBoxSpy::ErrorBoxSpy() : saved_(Application->ErrorBox) {
 
 ErrorBoxSpy::~ErrorBoxSpy() { Application->ErrorBox = saved_; }
 
-COLORREF PrintedPixel(HWND wnd, int x, int y) {
-    RECT rc;
-    GetClientRect(wnd, &rc);
-    HDC screen = GetDC(nullptr);
-    HDC mem = CreateCompatibleDC(screen);
-    HBITMAP bmp = CreateCompatibleBitmap(screen, std::max<LONG>(rc.right, 1), std::max<LONG>(rc.bottom, 1));
-    ReleaseDC(nullptr, screen);
-    HGDIOBJ old = SelectObject(mem, bmp);
-    SendMessageW(wnd, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(mem), PRF_CLIENT | PRF_ERASEBKGND);
-    const COLORREF c = GetPixel(mem, x, y);
-    SelectObject(mem, old);
-    DeleteObject(bmp);
-    DeleteDC(mem);
+int UtilityWindowCount() {
+    int n = 0;
+    for (HWND h = FindWindowExW(HWND_MESSAGE, nullptr, L"VclUtilWindow", nullptr); h;
+         h = FindWindowExW(HWND_MESSAGE, h, L"VclUtilWindow", nullptr))
+        ++n;
+    return n;
+}
+
+COLORREF WindowPixel(HWND wnd, int x, int y) {
+    HDC dc = GetDC(wnd);
+    const COLORREF c = GetPixel(dc, x, y);
+    ReleaseDC(wnd, dc);
     return c;
 }
 

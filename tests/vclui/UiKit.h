@@ -3,6 +3,8 @@
 #pragma once
 
 #include "Forms.h"
+#include "MessagePump.h"
+#include "PixelReadback.h"
 #include "SysUtils.h"
 
 #include <gtest/gtest.h>
@@ -111,10 +113,8 @@ public:
 
 void RegisterKitClasses();
 
-// Runs the message queue until pred holds or the time runs out; true when it held.
-bool PumpUntil(const std::function<bool()>& pred, int timeoutMs = 3000);
-// Handles what is queued now.
-void Pump();
+using msgpump::Pump;
+using msgpump::PumpUntil;
 
 // Replaces the application's error box for the life of the object.
 class ErrorBoxSpy {
@@ -127,8 +127,11 @@ private:
     std::function<void(const UnicodeString&, const UnicodeString&)> saved_;
 };
 
-// Colour of one pixel of what the window's client area paints (WM_PRINTCLIENT into
-// a memory bitmap, so it works without a visible screen).
-COLORREF PrintedPixel(HWND wnd, int x, int y);
+using pixelreadback::PrintedPixel;
+// How many of the library's hidden utility windows (timers and the like) exist now.
+int UtilityWindowCount();
+
+// Colour of one pixel of the window as it stands on the screen now.
+COLORREF WindowPixel(HWND wnd, int x, int y);
 
 }  // namespace uikit

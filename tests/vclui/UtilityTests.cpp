@@ -7,18 +7,6 @@
 
 using namespace uikit;
 
-namespace {
-
-int UtilityWindows() {
-    int n = 0;
-    for (HWND h = FindWindowExW(HWND_MESSAGE, nullptr, L"VclUtilWindow", nullptr); h;
-         h = FindWindowExW(HWND_MESSAGE, h, L"VclUtilWindow", nullptr))
-        ++n;
-    return n;
-}
-
-}  // namespace
-
 TEST(Clipboard, TextRoundTripsThroughTheSystemClipboard) {
     ASSERT_EQ(Clipboard(), Clipboard());
     const UnicodeString text = L"12\r\nabc 日本語";
@@ -42,7 +30,7 @@ TEST(Clipboard, TextRoundTripsThroughTheSystemClipboard) {
 
 TEST(Timer, MayBeFreedFromItsOwnTick) {
     TComponent owner(nullptr);
-    const int windowsBefore = UtilityWindows();
+    const int windowsBefore = UtilityWindowCount();
     auto* timer = new TTimer(&owner);
     timer->SetInterval(10);
     int ticks = 0;
@@ -56,7 +44,7 @@ TEST(Timer, MayBeFreedFromItsOwnTick) {
         timer = nullptr;
         after = note;
     };
-    EXPECT_EQ(UtilityWindows(), windowsBefore + 1);
+    EXPECT_EQ(UtilityWindowCount(), windowsBefore + 1);
     ASSERT_TRUE(PumpUntil([&] { return ticks > 0; }));
     EXPECT_EQ(timer, nullptr);
     EXPECT_EQ(after, note);
@@ -65,18 +53,18 @@ TEST(Timer, MayBeFreedFromItsOwnTick) {
     Sleep(50);
     Pump();
     EXPECT_EQ(ticks, 1);
-    EXPECT_TRUE(PumpUntil([&] { return UtilityWindows() == windowsBefore; }));
+    EXPECT_TRUE(PumpUntil([&] { return UtilityWindowCount() == windowsBefore; }));
 }
 
 TEST(Timer, FreedOutsideItsTickStopsAtOnce) {
-    const int windowsBefore = UtilityWindows();
+    const int windowsBefore = UtilityWindowCount();
     int ticks = 0;
     auto timer = std::make_unique<TTimer>(nullptr);
     timer->SetInterval(10);
     timer->OnTimer = [&](TObject*) { ++ticks; };
     ASSERT_TRUE(PumpUntil([&] { return ticks > 0; }));
     timer.reset();
-    EXPECT_EQ(UtilityWindows(), windowsBefore);
+    EXPECT_EQ(UtilityWindowCount(), windowsBefore);
     const int seen = ticks;
     Sleep(50);
     Pump();
