@@ -1,7 +1,7 @@
 // TControl, TGraphicControl, TWinControl, TCustomControl and TImageList: the window
 // engine. Every window the library makes (or wraps) is subclassed with one procedure,
 // SubclassProc, which turns the message into a TMessage and runs it through
-// WindowProc -> WndProc -> Dispatch -> DefaultHandler (DefSubclassProc).
+// WindowProc -> WndProc -> Dispatch -> DefaultHandler (the window's original procedure).
 #include "Controls.h"
 
 #include "ControlCanvas.h"
@@ -15,16 +15,36 @@
 #include <algorithm>
 #include <climits>
 #include <mutex>
+#include <unordered_map>
 
 namespace {
 
-constexpr UINT_PTR kSubclassId = 0x56434C;  // "VCL"
+// The object behind each subclassed window and the procedure it had before, kept in
+// the process: window properties and comctl32's subclass chain ask the window manager
+// on every message, which costs more than the handler itself on a busy desktop.
+struct SubclassEntry {
+    TWinControl* Control = nullptr;  // null once the object let go of a window it could not unhook
+    WNDPROC Previous = nullptr;
+};
 
-// The object behind a window: a window property (O(1), and GetWindowSubclass is not
-// exported by name from every comctl32).
-LPCWSTR ControlProp() {
-    static const ATOM atom = GlobalAddAtomW(L"Dusklatch.Vcl.Control");
-    return atom ? MAKEINTATOM(atom) : L"Dusklatch.Vcl.Control";
+std::mutex& SubclassLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+std::unordered_map<HWND, SubclassEntry>& Subclassed() {
+    static std::unordered_map<HWND, SubclassEntry> windows;
+    return windows;
+}
+
+SubclassEntry FindSubclass(HWND h) {
+    const std::lock_guard<std::mutex> guard(SubclassLock());
+    auto it = Subclassed().find(h);
+    return it == Subclassed().end() ? SubclassEntry{} : it->second;
+}
+
+LRESULT CallPrevious(const SubclassEntry& e, HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+    return e.Previous ? CallWindowProcW(e.Previous, h, msg, wp, lp) : DefWindowProcW(h, msg, wp, lp);
 }
 
 TControl* g_captureControl = nullptr;  // receives mouse messages while a button is down
@@ -925,8 +945,7 @@ TWinControl::~TWinControl() {
     if (handle_) {
         HWND h = handle_;
         // No message may reach this half-destroyed object.
-        RemoveWindowSubclass(h, SubclassProc, kSubclassId);
-        RemovePropW(h, ControlProp());
+        Unsubclass(h);
         handle_ = nullptr;
         TControlCanvas::FreeWindowDCs(h);
         DestroyWindow(h);
@@ -935,26 +954,62 @@ TWinControl::~TWinControl() {
 
 TWinControl* TWinControl::FromHandle(HWND hwnd) {
     if (!hwnd) return nullptr;
-    return static_cast<TWinControl*>(GetPropW(hwnd, ControlProp()));
+    return FindSubclass(hwnd).Control;
 }
 
-LRESULT CALLBACK TWinControl::SubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR ref) {
-    auto* control = reinterpret_cast<TWinControl*>(ref);
+bool TWinControl::Subclass(HWND h, TWinControl* control) {
+    const auto previous = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(h, GWLP_WNDPROC));
+    if (!previous) return false;
+    // Entered before the procedure changes: the first message may come at once.
+    {
+        const std::lock_guard<std::mutex> guard(SubclassLock());
+        Subclassed()[h] = SubclassEntry{control, previous};
+    }
+    if (!SetWindowLongPtrW(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TWinControl::SubclassProc))) {
+        const std::lock_guard<std::mutex> guard(SubclassLock());
+        Subclassed().erase(h);
+        return false;
+    }
+    return true;
+}
+
+void TWinControl::Unsubclass(HWND h) {
+    const std::lock_guard<std::mutex> guard(SubclassLock());
+    auto it = Subclassed().find(h);
+    if (it == Subclassed().end()) return;
+    // Another procedure hooked in after ours keeps calling it: ours then only forwards.
+    if (GetWindowLongPtrW(h, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(&TWinControl::SubclassProc) &&
+        it->second.Previous) {
+        SetWindowLongPtrW(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(it->second.Previous));
+        Subclassed().erase(it);
+    } else {
+        it->second.Control = nullptr;
+    }
+}
+
+LRESULT CALLBACK TWinControl::SubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    const SubclassEntry entry = FindSubclass(hwnd);
+    TWinControl* control = entry.Control;
     if (msg == WM_NCDESTROY) {
         TControlCanvas::FreeWindowDCs(hwnd);
-        RemoveWindowSubclass(hwnd, SubclassProc, kSubclassId);
-        RemovePropW(hwnd, ControlProp());
+        {
+            const std::lock_guard<std::mutex> guard(SubclassLock());
+            Subclassed().erase(hwnd);
+        }
+        if (GetWindowLongPtrW(hwnd, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(&TWinControl::SubclassProc) &&
+            entry.Previous)
+            SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(entry.Previous));
         if (control && control->handle_ == hwnd) {
             control->handle_ = nullptr;
             if (g_captureControl && (g_captureControl == control || g_captureControl->parent_ == control))
                 g_captureControl = nullptr;
         }
-        return DefSubclassProc(hwnd, msg, wp, lp);
+        return CallPrevious(entry, hwnd, msg, wp, lp);
     }
-    if (!control || control->handle_ != hwnd) return DefSubclassProc(hwnd, msg, wp, lp);
+    if (!control || control->handle_ != hwnd) return CallPrevious(entry, hwnd, msg, wp, lp);
     if (control->passThrough_ && control->passThrough_ == msg) {
         control->passThrough_ = 0;
-        return DefSubclassProc(hwnd, msg, wp, lp);
+        return CallPrevious(entry, hwnd, msg, wp, lp);
     }
     TMessage m{msg, wp, lp, 0};
     ++control->inWndProc_;
@@ -1039,8 +1094,7 @@ void TWinControl::CreateWnd() {
     HWND h = CreateWindowExW(p.ExStyle, p.ClassName.c_str(), text_.c_str(), p.Style, p.X, p.Y, p.Width, p.Height,
                              p.WndParent, idOrMenu, GetModuleHandleW(nullptr), nullptr);
     if (!h) throw EOSError(L"Cannot create the window of " + ClassName() + L" " + Name(), GetLastError());
-    if (!SetPropW(h, ControlProp(), this) ||
-        !SetWindowSubclass(h, SubclassProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this))) {
+    if (!Subclass(h, this)) {
         const DWORD error = GetLastError();
         DestroyWindow(h);
         throw EOSError(L"Cannot subclass the window of " + Name(), error);
@@ -1906,7 +1960,7 @@ void TWinControl::DefaultHandler(TMessage& m) {
         return;
     }
     if (inWndProc_ > 0) {
-        m.Result = DefSubclassProc(handle_, m.Msg, m.WParam, m.LParam);
+        m.Result = CallPrevious(FindSubclass(handle_), handle_, m.Msg, m.WParam, m.LParam);
         return;
     }
     // Perform from outside the window procedure: the original procedure is reached

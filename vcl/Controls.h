@@ -543,7 +543,9 @@ protected:
 private:
     friend class TControl;
     friend class TForm;
-    static LRESULT CALLBACK SubclassProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
+    static LRESULT CALLBACK SubclassProc(HWND, UINT, WPARAM, LPARAM);
+    static bool Subclass(HWND h, TWinControl* control);
+    static void Unsubclass(HWND h);
     void CreateChildHandles();
     void WMPaint(TMessage& message);
     void PaintInto(HDC dc, bool erase);
