@@ -4,6 +4,8 @@
 //   process_list_bench.exe [processes=50] [windows per process=4] [repeats=20]
 #include "ProcessList.h"
 
+#include "BenchClock.h"
+
 #include <windows.h>
 #include <tlhelp32.h>
 
@@ -15,21 +17,8 @@
 
 namespace {
 
-double NowMs() {
-    static LARGE_INTEGER freq = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER t;
-    QueryPerformanceCounter(&t);
-    return 1000.0 * static_cast<double>(t.QuadPart) / static_cast<double>(freq.QuadPart);
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
+using bench::Median;
+using bench::NowMs;
 
 double Mean(const std::vector<double>& v) {
     double s = 0;

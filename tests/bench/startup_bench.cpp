@@ -2,6 +2,8 @@
 // alternately from this already running watcher, which times each from CreateProcess to
 // its main window shown and answering messages, then ends it. Not a test; prints figures.
 //   startup_bench.exe [rounds=15] [program=..\app\Dusklatch.exe] [floor=startup_floor.exe]
+#include "BenchClock.h"
+
 #include <windows.h>
 
 #include <algorithm>
@@ -12,23 +14,8 @@
 
 namespace {
 
-double NowMs() {
-    static const LARGE_INTEGER freq = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER t;
-    QueryPerformanceCounter(&t);
-    return 1000.0 * static_cast<double>(t.QuadPart) / static_cast<double>(freq.QuadPart);
-}
-
-double Median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
+using bench::Median;
+using bench::NowMs;
 
 // The process's visible top-level window without owner: its main window.
 HWND ShownMainWindow(DWORD pid) {
