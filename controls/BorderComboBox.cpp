@@ -60,7 +60,7 @@ void TBorderComboBox::PaintWindow(HDC dc) {
     GetClientRect(Handle(), &rc);
     const TRect r = Rect(rc.left, rc.top, rc.right, rc.bottom);
     TCanvas* c = canvas_.get();
-    Bordercombobox::TPaintBinding bound(c, dc);
+    const TCanvasBinding bound(c, dc);
     c->Pen()->SetWidth(1);
     c->Pen()->SetColor(borderColor_);
     c->Pen()->SetStyle(psSolid);

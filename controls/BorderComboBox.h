@@ -18,25 +18,6 @@ TColor TransparentColor(TBitmap* bitmap);
 // True when the bitmap has something to draw (a width and a height of at least 1).
 bool HasPicture(const TBitmap* bitmap);
 
-// Binds a canvas to the context of one paint and locks it; unlocks and unbinds on every
-// way out, so the canvas never keeps a context that is released after the paint.
-class TPaintBinding {
-public:
-    TPaintBinding(TCanvas* canvas, HDC dc) : canvas_(canvas) {
-        canvas_->SetHandle(dc);
-        canvas_->Lock();
-    }
-    ~TPaintBinding() {
-        canvas_->Unlock();
-        canvas_->SetHandle(nullptr);
-    }
-    TPaintBinding(const TPaintBinding&) = delete;
-    TPaintBinding& operator=(const TPaintBinding&) = delete;
-
-private:
-    TCanvas* canvas_;
-};
-
 void Register();
 
 }  // namespace Bordercombobox

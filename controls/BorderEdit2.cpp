@@ -52,7 +52,7 @@ void TBorderEdit2::PaintWindow(HDC dc) {
     GetClientRect(Handle(), &rc);
     const TRect r = Rect(rc.left, rc.top, rc.right, rc.bottom);
     TCanvas* c = canvas_.get();
-    Bordercombobox::TPaintBinding bound(c, dc);
+    const TCanvasBinding bound(c, dc);
     c->Brush()->SetColor(Color());
     c->Brush()->SetStyle(bsSolid);
     c->Rectangle(r.Left, r.Top, r.Right, r.Bottom);

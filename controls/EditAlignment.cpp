@@ -80,12 +80,9 @@ void TEditAlignment::DrawFrame(HDC dc) {
 void TEditAlignment::DrawBorder() {
     TWindowDC dc(WindowHandle(), true);
     if (!dc) return;
+    // Declared after the context, so it lets go of it (deselecting its objects) first.
     TCanvas canvas;
     canvas.SetHandle(dc);
-    struct Unbind {
-        TCanvas& c;
-        ~Unbind() { c.SetHandle(nullptr); }
-    } unbind{canvas};
     canvas.Pen()->SetStyle(psSolid);
     if (BorderStyle() == bsSingle) {
         canvas.Pen()->SetColor(borderColor_);

@@ -1541,11 +1541,7 @@ void TWinControl::PaintControls(HDC dc) {
         OffsetViewportOrgEx(dc, g->left_, g->top_, nullptr);
         IntersectClipRect(dc, 0, 0, g->width_, g->height_);
         // The canvas lets go of the context before the context's state goes back.
-        struct Bound {
-            TCanvas* canvas;
-            ~Bound() { canvas->SetHandle(nullptr); }
-        } bound{g->canvas_.get()};
-        g->canvas_->SetHandle(dc);
+        const TCanvasBinding bound(g->canvas_.get(), dc);
         g->Paint();
     }
 }
@@ -1591,13 +1587,7 @@ void TWinControl::WMPaint(TMessage& m) {
         m.Result = 0;
         return;
     }
-    PAINTSTRUCT ps{};
-    HDC dc = BeginPaint(handle_, &ps);
-    struct EndPaintGuard {
-        HWND wnd;
-        PAINTSTRUCT* ps;
-        ~EndPaintGuard() { EndPaint(wnd, ps); }
-    } guard{handle_, &ps};
+    const TPaintDC dc(handle_);
     if (!dc) return;
     if (DoubleBuffered())
         PaintBuffered(dc);
@@ -1990,14 +1980,8 @@ TCustomControl::TCustomControl(TComponent* owner)
 TCustomControl::~TCustomControl() = default;
 
 void TCustomControl::PaintWindow(HDC dc) {
-    canvas_->SetHandle(dc);
-    try {
-        Paint();
-    } catch (...) {
-        canvas_->SetHandle(nullptr);
-        throw;
-    }
-    canvas_->SetHandle(nullptr);
+    const TCanvasBinding bound(canvas_.get(), dc);
+    Paint();
 }
 
 // ---------------------------------------------------------------------------------------

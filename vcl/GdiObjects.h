@@ -49,6 +49,25 @@ private:
     HDC dc_ = nullptr;
 };
 
+// The context of one WM_PAINT: BeginPaint on construction, EndPaint on every way out.
+class TPaintDC {
+public:
+    explicit TPaintDC(HWND wnd) : wnd_(wnd), dc_(BeginPaint(wnd, &ps_)) {}
+    TPaintDC(const TPaintDC&) = delete;
+    TPaintDC& operator=(const TPaintDC&) = delete;
+    ~TPaintDC() { EndPaint(wnd_, &ps_); }
+
+    HDC Get() const { return dc_; }
+    operator HDC() const { return dc_; }
+    explicit operator bool() const { return dc_ != nullptr; }
+    const PAINTSTRUCT& Paint() const { return ps_; }
+
+private:
+    HWND wnd_;
+    PAINTSTRUCT ps_{};
+    HDC dc_;
+};
+
 // A memory context compatible with another (nullptr: the screen), deleted with DeleteDC.
 class TMemoryDC {
 public:

@@ -236,6 +236,26 @@ private:
 
 // A picture of some kind. Its Data property carries it through form files: the bytes
 // of its file format (a .bmp file for TBitmap, an .ico file for TIcon, ...).
+// Binds a canvas that outlives the paint to the paint's context, locked, for one scope;
+// on every way out, an exception included, it unlocks and lets go of the context, so
+// the canvas never keeps one that is released after the paint.
+class TCanvasBinding {
+public:
+    TCanvasBinding(TCanvas* canvas, HDC dc) : canvas_(canvas) {
+        canvas_->SetHandle(dc);
+        canvas_->Lock();
+    }
+    ~TCanvasBinding() {
+        canvas_->Unlock();
+        canvas_->SetHandle(nullptr);
+    }
+    TCanvasBinding(const TCanvasBinding&) = delete;
+    TCanvasBinding& operator=(const TCanvasBinding&) = delete;
+
+private:
+    TCanvas* canvas_;
+};
+
 class TGraphic : public TPersistent {
     VCL_CLASS(TGraphic, TPersistent)
 public:
