@@ -15,7 +15,7 @@ constexpr int kMaxWindowSteps = 1 << 20;
 // A top-level window's only parent is the desktop, so its own style says whether it is
 // visible; the style is asked first because most top-level windows are hidden ones.
 bool QualifyingWindow(HWND h) {
-    return (GetWindowLongPtrW(h, GWL_STYLE) & WS_VISIBLE) != 0 && GetWindowLongPtrW(h, GWLP_HWNDPARENT) == 0;
+    return (GetWindowLongPtrW(h, GWL_STYLE) & WS_VISIBLE) != 0 && GetWindow(h, GW_OWNER) == nullptr;
 }
 
 ProcessEntry* FindEntry(std::vector<ProcessEntry>& list, const UnicodeString& imageName) {
@@ -85,19 +85,25 @@ HWND FindProcessWindow(DWORD processId) {
 }
 
 std::unordered_map<DWORD, HWND> MapProcessWindows() {
-    // EnumWindows takes the z-ordered list in one go, the same order the per-process
-    // walk steps through; the first qualifying window of each process is kept, and the
-    // later windows of a process that has one cost no more questions.
+    // The desktop's top-level windows come in one z-ordered list, the order the
+    // per-process walk steps through; the first qualifying window of each process is
+    // kept, and the later windows of a process that has one cost no more questions.
+    // The list is asked of this thread's desktop by its handle: EnumWindows may ask
+    // every window once more whether it still exists, and a null desktop may also hand
+    // out message-only windows.
     std::unordered_map<DWORD, HWND> map;
-    EnumWindows(
-        [](HWND h, LPARAM param) -> BOOL {
-            auto& windows = *reinterpret_cast<std::unordered_map<DWORD, HWND>*>(param);
-            DWORD pid = 0;
-            if (GetWindowThreadProcessId(h, &pid) == 0 || windows.count(pid)) return TRUE;
-            if (QualifyingWindow(h)) windows.emplace(pid, h);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&map));
+    const WNDENUMPROC visit = [](HWND h, LPARAM param) -> BOOL {
+        auto& windows = *reinterpret_cast<std::unordered_map<DWORD, HWND>*>(param);
+        DWORD pid = 0;
+        if (GetWindowThreadProcessId(h, &pid) == 0 || windows.count(pid)) return TRUE;
+        if (QualifyingWindow(h)) windows.emplace(pid, h);
+        return TRUE;
+    };
+    const HDESK desktop = GetThreadDesktop(GetCurrentThreadId());
+    if (!desktop || !EnumDesktopWindows(desktop, visit, reinterpret_cast<LPARAM>(&map))) {
+        map.clear();
+        EnumWindows(visit, reinterpret_cast<LPARAM>(&map));
+    }
     return map;
 }
 

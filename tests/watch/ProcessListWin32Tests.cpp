@@ -237,8 +237,9 @@ TEST(ProcessListWin32Test, OnePassFindsTheSameWindowsAsThePerProcessWalk) {
     }
 }
 
-// This test program's own windows: hidden ones and owned ones never count as the
-// process's window, so they cannot put a process that cannot be opened on the list.
+// This test program's own windows: hidden ones, owned ones and message-only ones never
+// count as the process's window, so they cannot put a process that cannot be opened on
+// the list.
 TEST(ProcessListWin32Test, TheWindowSearchTakesOnlyVisibleWindowsWithoutOwner) {
     WNDCLASSW wc{};
     wc.lpfnWndProc = DefWindowProcW;
@@ -255,14 +256,18 @@ TEST(ProcessListWin32Test, TheWindowSearchTakesOnlyVisibleWindowsWithoutOwner) {
                                  nullptr, wc.hInstance, nullptr);
     HWND owned = CreateWindowExW(0, wc.lpszClassName, L"owned", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20, 100, 60,
                                  owner, nullptr, wc.hInstance, nullptr);
-    ASSERT_TRUE(owner && owned);
+    HWND messageOnly = CreateWindowExW(0, wc.lpszClassName, L"message", WS_VISIBLE, 0, 0, 0, 0, HWND_MESSAGE,
+                                       nullptr, wc.hInstance, nullptr);
+    ASSERT_TRUE(owner && owned && messageOnly);
     ASSERT_TRUE(IsWindowVisible(owned));
+    ASSERT_TRUE(GetWindowLongPtrW(messageOnly, GWL_STYLE) & WS_VISIBLE);
     EXPECT_EQ(FindProcessWindow(self), nullptr);
     EXPECT_EQ(mapped(), nullptr);
 
     ShowWindow(owner, SW_SHOWNOACTIVATE);
     EXPECT_EQ(FindProcessWindow(self), owner);
     EXPECT_EQ(mapped(), owner);
+    DestroyWindow(messageOnly);
     DestroyWindow(owned);
     DestroyWindow(owner);
 }
