@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and starts Dusklatch.exe under Wine.
-# Arguments are passed to the program (e.g. scripts/run.sh -shutdown notepad.exe).
+# Arguments are passed to the program (e.g. scripts/run.sh -shutdown services.exe).
 # scripts/run.sh --gallery [form.dfm] starts the control gallery instead, showing the
 # gallery form or the given text form file.
 # Uses $WINEPREFIX or ~/.wine; without a display it runs in a virtual one (Xvfb).
