@@ -61,7 +61,7 @@ std::vector<UnicodeString> SplitCommandLine(const UnicodeString& commandLine) {
             argument += c;
             ++i;
         }
-        result.emplace_back(std::move(argument));
+        result.emplace_back(std::wstring_view(argument));
     }
     return result;
 }

@@ -1,8 +1,8 @@
 #include "Win32Watch.h"
 
 #include "ProcessList.h"
-
-#include <windows.h>
+#include "SysUtils.h"
+#include "Win32Api.h"
 
 #include <vector>
 
@@ -45,7 +45,7 @@ namespace {
 // SetSuspendState lives in powrprof.dll; loaded on use so the program links nothing extra.
 void SetSuspendStateAtRunTime(bool hibernate, bool force, bool disableWakeEvent) {
     using SetSuspendStateFn = BOOLEAN(WINAPI*)(BOOLEAN, BOOLEAN, BOOLEAN);
-    HMODULE lib = LoadLibraryExW(L"powrprof.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    HMODULE lib = LoadSystemLibrary(L"powrprof.dll");
     if (!lib) return;
     auto fn = reinterpret_cast<SetSuspendStateFn>(GetProcAddress(lib, "SetSuspendState"));
     if (fn) fn(hibernate, force, disableWakeEvent);
@@ -88,14 +88,10 @@ UnicodeString TaskkillCommandLine(const UnicodeString& systemDirectory, const Un
 }
 
 bool RunTaskkill(const UnicodeString& imageName, uint32_t timeoutMs) {
-    wchar_t sysDir[MAX_PATH];
-    const UINT len = GetSystemDirectoryW(sysDir, MAX_PATH);
-    if (len == 0 || len >= MAX_PATH) return false;
-    sysDir[len] = L'\0';
-    const UnicodeString dir(sysDir);
+    const UnicodeString dir = SystemDirectory();
     const UnicodeString line = TaskkillCommandLine(dir, imageName);
     if (line.IsEmpty()) return false;
-    const UnicodeString exe = dir + (dir[dir.Length()] == L'\\' ? L"" : L"\\") + L"taskkill.exe";
+    const UnicodeString exe = dir + L"\\taskkill.exe";
 
     // CreateProcessW may write into the command line buffer.
     std::vector<wchar_t> buffer(line.c_str(), line.c_str() + line.Length() + 1);

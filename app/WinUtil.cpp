@@ -1,5 +1,7 @@
 #include "WinUtil.h"
 
+#include "Win32Api.h"
+
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -96,7 +98,7 @@ using SHMessageBoxCheckWFn = int(WINAPI*)(HWND, LPCWSTR, LPCWSTR, UINT, int, LPC
 SHMessageBoxCheckWFn FindShMessageBoxCheck() {
     // Some systems export it only by ordinal.
     static const SHMessageBoxCheckWFn fn = []() -> SHMessageBoxCheckWFn {
-        HMODULE shlwapi = LoadLibraryW(L"shlwapi.dll");
+        HMODULE shlwapi = LoadSystemLibrary(L"shlwapi.dll");
         if (!shlwapi)
             return nullptr;
         FARPROC p = GetProcAddress(shlwapi, "SHMessageBoxCheckW");
@@ -230,9 +232,7 @@ struct DwmFunctions {
 const DwmFunctions& Dwm() {
     static const DwmFunctions fns = [] {
         DwmFunctions f;
-        HMODULE dwm = LoadLibraryExW(L"dwmapi.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-        if (!dwm && GetLastError() == ERROR_INVALID_PARAMETER)  // flag unknown to old systems
-            dwm = LoadLibraryW(L"dwmapi.dll");
+        HMODULE dwm = LoadSystemLibrary(L"dwmapi.dll");
         if (dwm) {
             f.IsCompositionEnabled = reinterpret_cast<DwmFunctions::IsCompositionEnabledFn>(
                 GetProcAddress(dwm, "DwmIsCompositionEnabled"));
@@ -310,7 +310,9 @@ void GlassHelper::ApplyDwmGlass() {
 }
 
 void GlassHelper::ApplyAccentPolicy() {
-    HMODULE user32 = LoadLibraryW(L"user32.dll");
+    // A window exists, so user32.dll is loaded; the function is looked up because it is
+    // not in every version.
+    HMODULE user32 = GetModuleHandleW(L"user32.dll");
     if (!user32)
         return;
     auto setAttribute = reinterpret_cast<SetWindowCompositionAttributeFn>(
@@ -321,5 +323,4 @@ void GlassHelper::ApplyAccentPolicy() {
         setAttribute(handle_, &data);
         InvalidateRect(handle_, nullptr, TRUE);
     }
-    FreeLibrary(user32);
 }

@@ -26,7 +26,7 @@ TPoint CaptionPosition(int W, int H, int w, int h, TAlignment alignment, TTextLa
 
 void LoadAlphaBlend() {
     if (refCount == 0) {
-        module = LoadLibraryW(L"msimg32.dll");
+        module = LoadSystemLibrary(L"msimg32.dll");
         proc = module ? reinterpret_cast<TAlphaBlendProc>(GetProcAddress(module, "AlphaBlend")) : nullptr;
     }
     ++refCount;

@@ -377,7 +377,7 @@ void TStrings::SetText(const UnicodeString& text) { SetStrings(SplitLines(text))
 
 std::vector<UnicodeString> SplitLines(const UnicodeString& text) {
     std::vector<UnicodeString> lines;
-    const std::wstring& s = text.std();
+    const std::wstring_view s = text.std();
     size_t start = 0;
     for (size_t i = 0; i < s.size(); ++i) {
         if (s[i] != L'\r' && s[i] != L'\n') continue;

@@ -2179,7 +2179,7 @@ const Api& TheApi() {
             a.getDpiForWindow = reinterpret_cast<GetDpiForWindowFn>(GetProcAddress(user, "GetDpiForWindow"));
             a.adjustForDpi = reinterpret_cast<AdjustForDpiFn>(GetProcAddress(user, "AdjustWindowRectExForDpi"));
         }
-        if (HMODULE shcore = LoadLibraryW(L"shcore.dll"))
+        if (HMODULE shcore = LoadSystemLibrary(L"shcore.dll"))
             a.getDpiForMonitor = reinterpret_cast<GetDpiForMonitorFn>(GetProcAddress(shcore, "GetDpiForMonitor"));
         return a;
     }();

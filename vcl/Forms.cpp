@@ -1133,7 +1133,7 @@ bool TApplication::HelpShowTableOfContents() {
     using HtmlHelpWFn = HWND(WINAPI*)(HWND, LPCWSTR, UINT, DWORD_PTR);
     static HtmlHelpWFn htmlHelp = [] {
         // Kept loaded: the viewer's windows live on in the library.
-        HMODULE lib = LoadLibraryW(L"hhctrl.ocx");
+        HMODULE lib = LoadSystemLibrary(L"hhctrl.ocx");
         return lib ? reinterpret_cast<HtmlHelpWFn>(GetProcAddress(lib, "HtmlHelpW")) : nullptr;
     }();
     if (!htmlHelp) return false;

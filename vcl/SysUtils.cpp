@@ -2,9 +2,12 @@
 
 #include <windows.h>
 
+#include "Win32Api.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
 #include <cwctype>
 #include <iterator>
 #include <string>
@@ -527,4 +530,26 @@ UnicodeString ChangeFileExt(const UnicodeString& path, const UnicodeString& exte
     const int at = path.LastDelimiter(L".\\/:");
     if (at > 0 && path[at] == L'.') return path.SubString(1, at - 1) + extension;
     return path + extension;
+}
+
+// ---------------------------------------------------------------------------------------
+// The system folder
+
+UnicodeString SystemDirectory() {
+    wchar_t dir[MAX_PATH];
+    const UINT len = GetSystemDirectoryW(dir, MAX_PATH);
+    if (len == 0 || len >= MAX_PATH) return UnicodeString();
+    UnicodeString path(std::wstring(dir, len));
+    if (path[path.Length()] == L'\\') path = path.SubString(1, path.Length() - 1);
+    return path;
+}
+
+HMODULE LoadSystemLibrary(const wchar_t* fileName) {
+    if (!fileName || !*fileName || std::wcspbrk(fileName, L"\\/:")) return nullptr;
+    if (HMODULE module = LoadLibraryExW(fileName, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32)) return module;
+    // Systems without the search flags refuse it as a parameter: name the folder instead.
+    if (GetLastError() != ERROR_INVALID_PARAMETER) return nullptr;
+    const UnicodeString dir = SystemDirectory();
+    if (dir.IsEmpty()) return nullptr;
+    return LoadLibraryW((dir + L"\\" + fileName).c_str());
 }

@@ -85,3 +85,7 @@ UnicodeString ExtractFileName(const UnicodeString& path);
 UnicodeString ExtractFilePath(const UnicodeString& path);
 // Replaces the text from the last "." after the last delimiter; appends when none.
 UnicodeString ChangeFileExt(const UnicodeString& path, const UnicodeString& extension);
+
+// The Windows system folder (for example "C:\Windows\System32"), without a trailing "\";
+// empty when it cannot be read.
+UnicodeString SystemDirectory();

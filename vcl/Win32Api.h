@@ -40,3 +40,8 @@
 #undef RegisterClass
 #undef UnregisterClass
 #undef GetClassInfo
+
+// Loads a DLL of Windows itself from the system folder only: never from the program's
+// folder or the current one, where a planted copy of the same name would be found first.
+// Null when it is not there; free it with FreeLibrary as any other.
+HMODULE LoadSystemLibrary(const wchar_t* fileName);

@@ -36,7 +36,7 @@ void Paint(TBitmap& b, TPixelFormat f, int width, int height) {
 }
 
 void Put32(std::vector<uint8_t>& v, size_t at, uint32_t x) {
-    for (int i = 0; i < 4; ++i) v[at + size_t(i)] = uint8_t(x >> (8 * i));
+    for (int i = 0; i < 4; ++i) v.at(at + size_t(i)) = uint8_t(x >> (8 * i));
 }
 
 std::wstring TempFile(const wchar_t* name) {

@@ -1,5 +1,6 @@
 #include "SysUtils.h"
 #include "TestPrint.h"
+#include "Win32Api.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -286,6 +287,56 @@ TEST(FileNameTest, Parts) {
         EXPECT_EQ(ChangeFileExt(c.path, L".chm"), c.changed) << UnicodeString(c.path).ToUtf8();
     }
     EXPECT_EQ(ChangeFileExt(L"x.txt", L""), L"x");
+}
+
+// ---------------------------------------------------------------------------------------
+// Libraries of Windows itself
+
+TEST(SystemLibraryTest, ComesFromTheSystemFolder) {
+    const UnicodeString dir = SystemDirectory();
+    ASSERT_FALSE(dir.IsEmpty());
+    EXPECT_NE(dir[dir.Length()], L'\\');
+
+    HMODULE module = LoadSystemLibrary(L"msimg32.dll");
+    ASSERT_NE(module, nullptr);
+    wchar_t path[MAX_PATH];
+    const DWORD len = GetModuleFileNameW(module, path, MAX_PATH);
+    ASSERT_GT(len, 0u);
+    EXPECT_TRUE(SameText(ExtractFilePath(UnicodeString(std::wstring(path, len))), dir + L"\\"))
+        << UnicodeString(path).ToUtf8();
+    FreeLibrary(module);
+
+    for (const wchar_t* name : {L"", L"..\\msimg32.dll", L"C:msimg32.dll", L"x/msimg32.dll"})
+        EXPECT_EQ(LoadSystemLibrary(name), nullptr) << UnicodeString(name).ToUtf8();
+    EXPECT_EQ(LoadSystemLibrary(nullptr), nullptr);
+}
+
+// A file of the same name beside the program or in the current folder, where a plain
+// LoadLibrary looks first, is never reached.
+TEST(SystemLibraryTest, APlantedCopyIsNeverFound) {
+    const wchar_t* name = L"dusklatch_planted_probe.dll";
+    wchar_t self[MAX_PATH];
+    const DWORD n = GetModuleFileNameW(nullptr, self, MAX_PATH);
+    ASSERT_TRUE(n > 0 && n < MAX_PATH);
+    const UnicodeString planted = ExtractFilePath(UnicodeString(std::wstring(self, n))) + name;
+    HANDLE file = CreateFileW(planted.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(file, "not a library", 13, &written, nullptr);
+    CloseHandle(file);
+
+    SetLastError(0);
+    HMODULE plain = LoadLibraryW(name);
+    const DWORD plainError = GetLastError();
+    SetLastError(0);
+    HMODULE system = LoadSystemLibrary(name);
+    const DWORD systemError = GetLastError();
+    DeleteFileW(planted.c_str());
+
+    EXPECT_EQ(plain, nullptr);
+    EXPECT_NE(plainError, static_cast<DWORD>(ERROR_MOD_NOT_FOUND)) << "the plain search should find the planted file";
+    EXPECT_EQ(system, nullptr);
+    EXPECT_EQ(systemError, static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
 }
 
 }  // namespace

@@ -56,7 +56,9 @@ TEST_F(RadioGroupTest, ItemIndexIsLimitedAndClicksOnlyOnAChangeToAnItem) {
         EXPECT_EQ(group->ItemIndex(), s.index) << "set " << s.set;
         EXPECT_EQ(CheckedButton(group), s.index) << "set " << s.set;
         EXPECT_EQ(clicks, s.clicks) << "set " << s.set;
-        if (s.index >= 0 && clicks) EXPECT_EQ(indexInHandler, group->ItemIndex());
+        if (s.index >= 0 && clicks) {
+            EXPECT_EQ(indexInHandler, group->ItemIndex());
+        }
     }
 }
 
@@ -88,7 +90,9 @@ TEST_F(RadioGroupTest, ButtonsFillTheBoxInColumnsAndFollowItsState) {
         EXPECT_GT(b->Top(), 0);
         EXPECT_LE(b->Top() + b->Height(), group->Height());
         EXPECT_LE(b->Left() + b->Width(), group->Width());
-        if (i) EXPECT_GT(b->Top(), group->Buttons(i - 1)->Top());
+        if (i) {
+            EXPECT_GT(b->Top(), group->Buttons(i - 1)->Top());
+        }
     }
     group->SetColumns(2);
     EXPECT_EQ(group->Buttons(0)->Left(), group->Buttons(2)->Left());

@@ -105,7 +105,9 @@ TEST(PictureData, HexLinesAreWrappedAtAFixedWidth) {
         std::string line = text.substr(start, end - start);
         line.erase(0, line.find_first_not_of(' '));
         EXPECT_LE(line.size(), 64u);
-        if (end < close) EXPECT_EQ(line.size(), 64u) << "line " << lines;
+        if (end < close) {
+            EXPECT_EQ(line.size(), 64u) << "line " << lines;
+        }
         ++lines;
         start = end + 1;
     }

@@ -59,7 +59,9 @@ TEST_F(CheckBoxTest, OnClickRunsExactlyWhenTheStateChanges) {
         EXPECT_EQ(box->Checked(), s.checked) << s.what;
         EXPECT_EQ(SendMessageW(box->Handle(), BM_GETCHECK, 0, 0), s.checked ? BST_CHECKED : BST_UNCHECKED) << s.what;
         EXPECT_EQ(clicks, s.clicks) << s.what;
-        if (clicks) EXPECT_TRUE(seenInHandler) << s.what;
+        if (clicks) {
+            EXPECT_TRUE(seenInHandler) << s.what;
+        }
     }
     EXPECT_TRUE(Style(box->Handle()) & WS_TABSTOP);
     EXPECT_EQ(Style(box->Handle()) & 0x0F, BS_AUTOCHECKBOX);
