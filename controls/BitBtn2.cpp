@@ -52,12 +52,12 @@ void TBitBtn2::SetBorderColor(TColor v) {
 }
 
 void TBitBtn2::SetBitmap(TBitmap* v) {
-    if (v && v != FBitmap.get()) FBitmap->Assign(*v);
+    AssignOrClear(*FBitmap, v);
     Invalidate();
 }
 
 void TBitBtn2::SetDisableBitmap(TBitmap* v) {
-    if (v && v != FDisableBitmap.get()) FDisableBitmap->Assign(*v);
+    AssignOrClear(*FDisableBitmap, v);
     Invalidate();
 }
 

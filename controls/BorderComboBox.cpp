@@ -49,9 +49,7 @@ void TBorderComboBox::SetBorderColor(TColor v) {
 }
 
 void TBorderComboBox::SetBitmap(TBitmap* v) {
-    // The owned bitmap takes the value; nullptr empties it.
-    const TBitmap empty;
-    bitmap_->Assign(v ? *v : empty);
+    AssignOrClear(*bitmap_, v);
     Invalidate();
 }
 

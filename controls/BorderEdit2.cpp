@@ -41,9 +41,7 @@ void TBorderEdit2::SetDispSrchIcon(bool v) {
 }
 
 void TBorderEdit2::SetBitmap(TBitmap* v) {
-    // The owned bitmap takes the value; nullptr empties it.
-    const TBitmap empty;
-    bitmap_->Assign(v ? *v : empty);
+    AssignOrClear(*bitmap_, v);
     Invalidate();
 }
 

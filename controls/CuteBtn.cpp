@@ -197,8 +197,7 @@ void TCuteButton::SetMarginY(int v) {
 }
 
 void TCuteButton::SetPicture(TPicture* v) {
-    if (!v || v == FPicture.get()) return;
-    FPicture->Assign(*v);
+    AssignOrClear(*FPicture, v);
     Invalidate();
 }
 
@@ -222,6 +221,12 @@ void TCuteButton::SetDefault(bool v) {
 
 void TCuteButton::SetDown(bool v) {
     if (!FIsSpeedButton) return;
+    // Going down, by a press or from code or a form file, keeps the bevels the release
+    // brings back.
+    if (v && !FDown) {
+        FBevelInnerTmp = BevelInner();
+        FBevelOuterTmp = BevelOuter();
+    }
     SetBevelOuter(v ? bvLowered : bvRaised);
     SetBevelInner(bvLowered);
     FDown = v;
@@ -470,10 +475,6 @@ void TCuteButton::MouseDown(TMouseButton button, TShiftState shift, int x, int y
             FBevelOuterTmp = BevelOuter();
             SetBevelOuter(bvLowered);
         } else if (!FDown) {
-            FBevelInnerTmp = BevelInner();
-            FBevelOuterTmp = BevelOuter();
-            SetBevelInner(bvLowered);
-            SetBevelOuter(bvLowered);
             SetDown(true);
         } else {
             SetDown(false);

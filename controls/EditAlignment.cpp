@@ -55,6 +55,10 @@ void TEditAlignment::SetBorderColor(TColor v) {
     Refresh();
 }
 
+void TEditAlignment::Invalidate() {
+    if (HandleAllocated()) RedrawWindow(WindowHandle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
+}
+
 void TEditAlignment::Dispatch(TMessage& message) {
     if (message.Msg == WM_NCPAINT) return WMNCPaint(message);
     inherited::Dispatch(message);

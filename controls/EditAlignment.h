@@ -30,6 +30,8 @@ public:
     void SetBorderColor(TColor v);
 
     void Dispatch(TMessage& message) override;
+    // The frame is this control's own paint, so what repaints the face repaints it too.
+    void Invalidate() override;
 
 protected:
     void CreateParams(TCreateParams& params) override;

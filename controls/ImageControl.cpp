@@ -104,7 +104,7 @@ TPicture* TImageControl::StreamedPicture() {
 
 void TImageControl::SetPicture(TPicture* value) {
     if (!picture_) picture_ = std::make_unique<TPicture>();
-    if (value) picture_->Assign(*value);
+    AssignOrClear(*picture_, value);
     Invalidate();
 }
 

@@ -976,10 +976,7 @@ void TBaseEdit::SetEnabled(bool v) {
 }
 
 void TBaseEdit::SetSrchIcon(TBitmap* v) {
-    if (v)
-        srchIcon_->Assign(*v);
-    else
-        srchIcon_ = std::make_unique<TBitmap>();
+    AssignOrClear(*srchIcon_, v);
     Invalidate();
 }
 

@@ -108,6 +108,8 @@ const TClassInfo& TBorderEdit::StaticClassInfo() {
             InnerEditEvent(L"OnChange", &TEdit::OnChange),
             InnerEditEvent(L"OnKeyDown", &TEdit::OnKeyDown),
             InnerEditEvent(L"OnKeyPress", &TEdit::OnKeyPress),
+            EventProp(L"OnDispStr", &TBorderEdit::OnDispStr),
+            Publish(L"TabStop", true),
             Publish(L"ParentBiDiMode"),
             Publish(L"ParentShowHint"),
             Publish(L"PopupMenu"),

@@ -127,12 +127,7 @@ TBitBtn::~TBitBtn() {
     if (images_) ImageList_Destroy(images_);
 }
 
-void TBitBtn::SetGlyph(TBitmap* v) {
-    if (v)
-        glyph_->Assign(*v);
-    else
-        glyph_->SetHandle(nullptr);
-}
+void TBitBtn::SetGlyph(TBitmap* v) { AssignOrClear(*glyph_, v); }
 
 void TBitBtn::SetKind(TBitBtnKind v) {
     if (kind_ == v) return;
@@ -225,12 +220,7 @@ TSpeedButton::TSpeedButton(TComponent* owner) : TGraphicControl(owner), glyph_(s
 
 TSpeedButton::~TSpeedButton() { glyph_->OnChange = nullptr; }
 
-void TSpeedButton::SetGlyph(TBitmap* v) {
-    if (v)
-        glyph_->Assign(*v);
-    else
-        glyph_->SetHandle(nullptr);
-}
+void TSpeedButton::SetGlyph(TBitmap* v) { AssignOrClear(*glyph_, v); }
 
 void TSpeedButton::SetAllowAllUp(bool v) {
     if (allowAllUp_ == v) return;

@@ -726,6 +726,10 @@ void TControl::Dispatch(TMessage& m) {
     if (IsMouseMessage(m.Msg)) {
         const int x = LoX(m.LParam), y = HiY(m.LParam);
         const TShiftState shift = MouseShift(m.WParam);
+        // Without double clicks a quick second press is a press like any other: it
+        // starts a click of its own.
+        const bool doubles = (controlStyle_ & csDoubleClicks) != 0;
+        const TShiftState second = doubles ? shift | ssDouble : shift;
         DefaultHandler(m);
         switch (m.Msg) {
         case WM_LBUTTONDOWN:
@@ -733,8 +737,11 @@ void TControl::Dispatch(TMessage& m) {
             MouseDown(mbLeft, shift, x, y);
             break;
         case WM_LBUTTONDBLCLK:
-            if (controlStyle_ & csDoubleClicks) DblClick();
-            MouseDown(mbLeft, shift | ssDouble, x, y);
+            if (doubles)
+                DblClick();
+            else if (controlStyle_ & csClickEvents)
+                clicked_ = true;
+            MouseDown(mbLeft, second, x, y);
             break;
         case WM_LBUTTONUP:
             if (clicked_) {
@@ -744,10 +751,10 @@ void TControl::Dispatch(TMessage& m) {
             MouseUp(mbLeft, shift, x, y);
             break;
         case WM_RBUTTONDOWN: MouseDown(mbRight, shift, x, y); break;
-        case WM_RBUTTONDBLCLK: MouseDown(mbRight, shift | ssDouble, x, y); break;
+        case WM_RBUTTONDBLCLK: MouseDown(mbRight, second, x, y); break;
         case WM_RBUTTONUP: MouseUp(mbRight, shift, x, y); break;
         case WM_MBUTTONDOWN: MouseDown(mbMiddle, shift, x, y); break;
-        case WM_MBUTTONDBLCLK: MouseDown(mbMiddle, shift | ssDouble, x, y); break;
+        case WM_MBUTTONDBLCLK: MouseDown(mbMiddle, second, x, y); break;
         case WM_MBUTTONUP: MouseUp(mbMiddle, shift, x, y); break;
         case WM_MOUSEMOVE: MouseMove(shift, x, y); break;
         default: break;

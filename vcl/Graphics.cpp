@@ -1808,6 +1808,20 @@ void TPicture::Changed() {
     if (OnChange) OnChange(this);
 }
 
+void AssignOrClear(TBitmap& target, const TBitmap* source) {
+    if (source)
+        target.Assign(*source);
+    else
+        target.SetHandle(nullptr);
+}
+
+void AssignOrClear(TPicture& target, const TPicture* source) {
+    if (source)
+        target.Assign(*source);
+    else
+        target.SetGraphic(nullptr);
+}
+
 // ---------------------------------------------------------------------------------------
 
 void Frame3D(TCanvas* canvas, TRect& rect, TColor topColor, TColor bottomColor, int width) {

@@ -522,5 +522,11 @@ private:
     UnicodeString resource_;
 };
 
+// What a picture or bitmap property's setter does with its value: the owned object takes
+// a copy, and null empties it. The owned object itself stays, so pointers to it that were
+// handed out stay valid.
+void AssignOrClear(TBitmap& target, const TBitmap* source);
+void AssignOrClear(TPicture& target, const TPicture* source);
+
 // Frame with a raised or lowered 3-D edge, narrowing rect by width.
 void Frame3D(TCanvas* canvas, TRect& rect, TColor topColor, TColor bottomColor, int width);

@@ -419,7 +419,7 @@ TEST_F(BaseEditTest, TypedKeysPassTheFilterAndEnterNeverBreaksTheLine) {
 TEST_F(BaseEditTest, EnterReachesTheDefaultButton) {
     TBaseEdit* e = form->PlainEdit;
     Focus(e);
-    MSG msg{e->Handle(), WM_KEYDOWN, VK_RETURN, 1};
+    MSG msg{e->Handle(), WM_KEYDOWN, VK_RETURN, 1, 0, {}};
     for (bool blocked : {true, false}) {
         e->SetBlockReturnKey(blocked);
         const int before = form->OkClicks;

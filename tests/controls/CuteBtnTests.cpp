@@ -99,6 +99,42 @@ TEST_F(CuteButtonTest, ToggleStaysDownUntilTheNextPress) {
     EXPECT_EQ(b->BevelInner(), bvLowered);
 }
 
+// Down from code (or a form file) before any press: the release brings back the bevels the
+// button had before it went down, and they stay for the next toggles.
+TEST_F(CuteButtonTest, ToggleDownFromCodeComesBackWithItsBevels) {
+    auto* b = MakeButton();
+    b->SetIsSpeedButton(true);
+    b->SetFocus();
+    const TBevelCut outer = b->BevelOuter(), inner = b->BevelInner();
+    ASSERT_EQ(inner, bvRaised);
+    b->SetDown(true);
+    for (int round = 0; round < 2; ++round) {
+        LeftDown(b);
+        LeftUp(b);
+        EXPECT_FALSE(b->Down()) << round;
+        EXPECT_EQ(b->BevelOuter(), outer) << round;
+        EXPECT_EQ(b->BevelInner(), inner) << round;
+        LeftDown(b);
+        LeftUp(b);
+        EXPECT_TRUE(b->Down()) << round;
+    }
+}
+
+// A quick second press arrives as a double click on a window class that takes them; the
+// button takes it as a press of its own.
+TEST_F(CuteButtonTest, QuickSecondPressIsASecondClick) {
+    auto* b = MakeButton();
+    int doubles = 0;
+    b->OnDblClick = [&](TObject*) { ++doubles; };
+    LeftDown(b);
+    LeftUp(b);
+    SendMessageW(b->Handle(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(5, 5));
+    EXPECT_EQ(b->BevelOuter(), bvLowered);
+    LeftUp(b);
+    EXPECT_EQ(ClicksOf(b), 2);
+    EXPECT_EQ(doubles, 0);
+}
+
 TEST_F(CuteButtonTest, SpaceClicksUnlessAnotherKeyCameBetween) {
     auto* b = MakeButton();
     b->SetFocus();

@@ -30,7 +30,8 @@ TEST(EditAlignmentStyle, FrameShowsTheMaskOfAPassword) {
 
 namespace {
 
-constexpr COLORREF kRed = RGB(255, 0, 0), kYellow = RGB(255, 255, 0), kWhite = RGB(255, 255, 255);
+constexpr COLORREF kRed = RGB(255, 0, 0), kYellow = RGB(255, 255, 0), kWhite = RGB(255, 255, 255),
+                   kBlue = RGB(0, 0, 255), kLime = RGB(0, 255, 0);
 
 // Colour of a pixel of the whole window, frame included, as the screen shows it.
 COLORREF WindowPixel(HWND wnd, int x, int y) {
@@ -79,13 +80,18 @@ TEST_F(EditAlignmentTest, AlignmentBeforeAParentWaitsForTheWindow) {
 TEST_F(EditAlignmentTest, FlatFrameRings) {
     edit->SetColor(clYellow);
     edit->SetBorderColor(clRed);
-    RedrawWindow(edit->Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
     ASSERT_TRUE(PumpUntil([&] { return WindowPixel(edit->Handle(), 0, 0) == kRed; }));
     // Outer ring BorderColor on every side, then the edit's colour, then the client area.
     for (auto [x, y] : {std::pair{0, 10}, {60, 0}, {119, 10}, {60, 23}})
         EXPECT_EQ(WindowPixel(edit->Handle(), x, y), kRed) << x << "," << y;
     for (auto [x, y] : {std::pair{1, 10}, {60, 1}, {118, 10}, {60, 22}})
         EXPECT_EQ(WindowPixel(edit->Handle(), x, y), kYellow) << x << "," << y;
+
+    // Later changes on the shown control repaint both rings by themselves.
+    edit->SetBorderColor(clBlue);
+    EXPECT_TRUE(PumpUntil([&] { return WindowPixel(edit->Handle(), 60, 0) == kBlue; }));
+    edit->SetColor(clLime);
+    EXPECT_TRUE(PumpUntil([&] { return WindowPixel(edit->Handle(), 60, 1) == kLime; }));
 }
 
 TEST_F(EditAlignmentTest, FrameFillCoversStalePixelsOnEverySide) {

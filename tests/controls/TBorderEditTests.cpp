@@ -283,7 +283,7 @@ TEST_F(BorderEditTest, FormFileRoundTrip) {
     box->SetName(L"Code");
     std::string text = WriteForm(form);
     for (const char* prop : {"BorderDraw =", "ColSeparateDraw =", "ColSeparateNum =", "NoCaption =",
-                             "NoCaptionDraw =", "BorderColor =", "Alignment =", "ImeMode =", "Text ="})
+                             "NoCaptionDraw =", "BorderColor =", "Alignment =", "ImeMode =", "Text =", "TabStop ="})
         EXPECT_EQ(text.find(prop), std::string::npos) << prop << "\n" << text;
 
     box->SetText(L"値");
@@ -296,6 +296,7 @@ TEST_F(BorderEditTest, FormFileRoundTrip) {
     box->SetNoCaption(L"未入力");
     box->SetNoCaptionDraw(true);
     box->SetBorderColor(clBlue);
+    box->SetTabStop(false);
     text = WriteForm(form);
     std::unique_ptr<TForm> copy(ReadForm(text));
     auto* back = dynamic_cast<TBorderEdit*>(copy->FindComponent(L"Code"));
@@ -310,7 +311,43 @@ TEST_F(BorderEditTest, FormFileRoundTrip) {
     EXPECT_EQ(back->NoCaption(), UnicodeString(L"未入力"));
     EXPECT_TRUE(back->NoCaptionDraw());
     EXPECT_EQ(back->BorderColor(), clBlue);
+    EXPECT_FALSE(back->TabStop());
     EXPECT_EQ(ComponentText(WriteForm(copy.get()), "Code"), ComponentText(text, "Code"));
+}
+
+class TDispStrForm : public TForm {
+    VCL_CLASS(TDispStrForm, TForm)
+public:
+    explicit TDispStrForm(TComponent* owner) : TForm(owner) {
+        RegisterControlSet();
+        ReadFormText(R"(object F: TDispStrForm
+  object Code: TBorderEdit
+    Width = 150
+    Height = 22
+    Text = 'abc'
+    OnDispStr = CodeDispStr
+  end
+end
+)");
+    }
+    TBorderEdit* Code = nullptr;
+    void DefineBindings(TStreamBindings& b) override {
+        b.Field(L"Code", Code);
+        b.Method(L"CodeDispStr", this, &TDispStrForm::CodeDispStr);
+    }
+    void CodeDispStr(TObject*, String& s) { s = L"[" + s + L"]"; }
+};
+
+const TClassInfo& TDispStrForm::StaticClassInfo() {
+    static const TClassInfo info = TClassInfo::Make<TDispStrForm, TForm>(L"TDispStrForm", {});
+    return info;
+}
+
+TEST(BorderEditForm, DisplayEventIsBoundFromTheFormFile) {
+    TDispStrForm form(nullptr);
+    ASSERT_NE(form.Code, nullptr);
+    EXPECT_EQ(form.Code->GetDispStr(), UnicodeString(L"[abc]"));
+    EXPECT_EQ(form.Code->Text(), UnicodeString(L"abc"));
 }
 
 TEST(BorderEditForm, ActiveControlOfAFormStartsEditing) {
