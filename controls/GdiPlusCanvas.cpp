@@ -115,9 +115,12 @@ TGdipFont TGdiPlusCanvas::CreateFont() {
     TGdipFontFamily family;
     GdipCreateFontFamilyFromName(f->Name().c_str(), nullptr, family.Put());
     if (!family) return font;
+    // The font's whole points at the font's own resolution: GDI+ would turn points into
+    // pixels at the context's, which is the system's and not the monitor's the control
+    // stands on, so text would not match the same font drawn by GDI.
+    const float emPixels = static_cast<float>(f->Size()) * static_cast<float>(f->PixelsPerInch()) / 72.0f;
     // TFont's style bits are GDI+'s: bold 1, italic 2, underline 4, strikeout 8.
-    GdipCreateFont(family, static_cast<float>(f->Size()), static_cast<INT>(f->Style() & 0x0F), Gdiplus::UnitPoint,
-                   font.Put());
+    GdipCreateFont(family, emPixels, static_cast<INT>(f->Style() & 0x0F), Gdiplus::UnitPixel, font.Put());
     return font;
 }
 

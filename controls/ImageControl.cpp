@@ -72,6 +72,7 @@ const TClassInfo& TImageControl::StaticClassInfo() {
                 BoolProp(L"Center", &TImageControl::Center, &TImageControl::SetCenter, false),
                 IntProp(L"Zoom", &TImageControl::Zoom, &TImageControl::SetZoom, 100),
                 picture,
+                StrProp(L"FileName", &TImageControl::FileName),
                 Publish(L"DragCursor"),
                 Publish(L"DragKind"),
                 Publish(L"DragMode"),

@@ -1,5 +1,7 @@
 #include "PaintPanel.h"
 
+#include "SysUtils.h"
+
 #include <shellapi.h>
 
 namespace Paintpanel {
@@ -57,6 +59,7 @@ const TClassInfo& TPaintPanel::StaticClassInfo() {
             IntProp(L"LayerEx", &TPaintPanel::LayerEx, &TPaintPanel::SetLayerEx, 0),
             BoolProp(L"Active", &TPaintPanel::Active, &TPaintPanel::SetActive, false),
             FloatProp(L"Zoom3D", &TPaintPanel::Zoom3D, &TPaintPanel::SetZoom3D, 1.0),
+            ReadOnly(ObjectProp(L"Canvas", &TPaintPanel::Canvas)),
             Publish(L"DoubleBuffered"),
             Publish(L"OnMouseWheel"),
             Publish(L"OnKeyDown"),
@@ -104,16 +107,21 @@ void TPaintPanel::PaintActiveFace() {
     const UnicodeString caption = Caption();
     const TPoint at = Paintpanel::ActiveCaptionPos(w, h, Alignment(), c->TextExtent(caption));
 
+    // OnPaint may have left a clear brush; the face, its outline and the caption's
+    // background are filled all the same.
     const TColor brushColor = c->Brush()->Color();
+    const TBrushStyle brushStyle = c->Brush()->Style();
     const TPenStyle penStyle = c->Pen()->Style();
     const TColor penColor = c->Pen()->Color();
     c->Brush()->SetColor(Color());
+    c->Brush()->SetStyle(bsSolid);
     c->Pen()->SetStyle(psDot);
     c->Pen()->SetColor(clWhite);
     c->FillRect(Rect(4, 4, w - 4, h - 4));
     c->Polygon(outline);
     c->TextOut(at.X, at.Y, caption);
     c->Brush()->SetColor(brushColor);
+    c->Brush()->SetStyle(brushStyle);
     c->Pen()->SetStyle(penStyle);
     c->Pen()->SetColor(penColor);
 }
@@ -132,7 +140,7 @@ void TPaintPanel::WMDropFiles(TMessage& message) {
     message.Result = 0;
     if (!OnFileDrop) return;
     const auto files = Paintpanel::FilesOnly(Paintpanel::DroppedNames(finish.drop), [](const UnicodeString& name) {
-        return GetFileAttributesW(name.c_str());
+        return FileGetAttr(name);
     });
     if (files.empty()) return;
     TStringList list;

@@ -1,6 +1,7 @@
 #include "TAALabel.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace Taalabel {
 
@@ -165,20 +166,23 @@ void TAALabel::Paint() {
     if (borderStyle_ != bsNone) DrawBorder(canvas);
 }
 
+std::vector<TPropInfo> Taalabel::LabelProps(std::vector<TPropInfo> own) {
+    std::vector<TPropInfo> props{Publish(L"ParentColor", true), ::Hide(L"Enabled"), ::Hide(L"Hint"),
+                                 ::Hide(L"OnResize")};
+    for (const wchar_t* name :
+         {L"Alignment", L"AutoSize", L"FocusControl", L"Layout", L"ShowAccelChar", L"Transparent", L"Anchors",
+          L"BiDiMode", L"Constraints", L"DragCursor", L"DragKind", L"DragMode", L"ParentBiDiMode",
+          L"ParentShowHint", L"PopupMenu", L"OnContextPopup", L"OnDragDrop", L"OnDragOver", L"OnEndDock",
+          L"OnEndDrag", L"OnMouseEnter", L"OnMouseLeave", L"OnStartDock", L"OnStartDrag"})
+        props.push_back(Publish(name));
+    props.insert(props.end(), std::make_move_iterator(own.begin()), std::make_move_iterator(own.end()));
+    return props;
+}
+
 const TClassInfo& TAALabel::StaticClassInfo() {
     static const TClassInfo info = TClassInfo::Make<TAALabel, TCustomLabel>(
         L"TAALabel",
-        {
-            Publish(L"ParentColor", true),
-            Publish(L"Alignment"),
-            Publish(L"AutoSize"),
-            Publish(L"FocusControl"),
-            Publish(L"Layout"),
-            Publish(L"ShowAccelChar"),
-            Publish(L"Transparent"),
-            ::Hide(L"Enabled"),
-            ::Hide(L"Hint"),
-            ::Hide(L"OnResize"),
+        Taalabel::LabelProps({
             BoolProp(L"AlphaBlend", &TAALabel::AlphaBlend, &TAALabel::SetAlphaBlend, false),
             IntProp(L"AlphaBlendValue", &TAALabel::AlphaBlendValue, &TAALabel::SetAlphaBlendValue, 0),
             BoolProp(L"StrAlphaBlend", &TAALabel::StrAlphaBlend, &TAALabel::SetStrAlphaBlend, false),
@@ -188,6 +192,6 @@ const TClassInfo& TAALabel::StaticClassInfo() {
                      std::optional(bsNone)),
             IntProp(L"BorderColor", &TAALabel::BorderColor, &TAALabel::SetBorderColor, int64_t(clBlack),
                     &ColorIdents),
-        });
+        }));
     return info;
 }

@@ -6,6 +6,7 @@
 #include "StdCtrls.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace Taalabel {
 
@@ -23,6 +24,10 @@ void ReleaseAlphaBlend();  // does nothing at a count of 0
 int AlphaBlendRefCount();
 TAlphaBlendProc AlphaBlendProc();  // nullptr while not loaded or when the export is missing
 HMODULE AlphaBlendModule();
+
+// The label base's properties that both blended labels publish again or hide, followed
+// by the class's own.
+std::vector<TPropInfo> LabelProps(std::vector<TPropInfo> own);
 
 void Register();
 

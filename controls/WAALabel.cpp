@@ -206,17 +206,7 @@ void TWAALabel::Paint() {
 const TClassInfo& TWAALabel::StaticClassInfo() {
     static const TClassInfo info = TClassInfo::Make<TWAALabel, TCustomLabel>(
         L"TWAALabel",
-        {
-            Publish(L"ParentColor", true),
-            Publish(L"Alignment"),
-            Publish(L"AutoSize"),
-            Publish(L"FocusControl"),
-            Publish(L"Layout"),
-            Publish(L"ShowAccelChar"),
-            Publish(L"Transparent"),
-            ::Hide(L"Enabled"),
-            ::Hide(L"Hint"),
-            ::Hide(L"OnResize"),
+        Taalabel::LabelProps({
             BoolProp(L"AlphaBlend", &TWAALabel::AlphaBlend, &TWAALabel::SetAlphaBlend, false),
             IntProp(L"AlphaBlendValue", &TWAALabel::AlphaBlendValue, &TWAALabel::SetAlphaBlendValue, 0),
             BoolProp(L"StrAlphaBlend", &TWAALabel::StrAlphaBlend, &TWAALabel::SetStrAlphaBlend, false),
@@ -230,6 +220,6 @@ const TClassInfo& TWAALabel::StaticClassInfo() {
             BoolProp(L"IsQuantum", &TWAALabel::IsQuantum, &TWAALabel::SetIsQuantum, false),
             BoolProp(L"DragMove", &TWAALabel::DragMove, &TWAALabel::SetDragMove, false),
             BoolProp(L"DragWidth", &TWAALabel::DragWidth, &TWAALabel::SetDragWidth, false),
-        });
+        }));
     return info;
 }

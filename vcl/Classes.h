@@ -285,6 +285,22 @@ TPropInfo StrProp(const wchar_t* name, G (C::*get)() const, void (C::*set)(S), s
     return p;
 }
 
+// A value that a program reads but never sets (a file name, a canvas): published, never
+// stored, and a form file that names it is refused as read-only.
+inline TPropInfo ReadOnly(TPropInfo p) {
+    p.Set = nullptr;
+    p.IsStored = [](const TObject*) { return false; };
+    return p;
+}
+template <class C, class G>
+TPropInfo StrProp(const wchar_t* name, G (C::*get)() const) {
+    TPropInfo p;
+    p.Name = name;
+    p.Kind = TTypeKind::String;
+    p.Get = [get](const TObject* o) { return TValue(UnicodeString((vclprop::Self<C>(o)->*get)())); };
+    return ReadOnly(std::move(p));
+}
+
 template <class C, class G, class S>
 TPropInfo FloatProp(const wchar_t* name, G (C::*get)() const, void (C::*set)(S), std::optional<double> def) {
     TPropInfo p;

@@ -22,6 +22,8 @@
 #undef CreateFont
 #undef GetObject
 
+using Gdiplus::DllExports::GdipBitmapLockBits;
+using Gdiplus::DllExports::GdipBitmapUnlockBits;
 using Gdiplus::DllExports::GdipCreateAdjustableArrowCap;
 using Gdiplus::DllExports::GdipCreateBitmapFromFile;
 using Gdiplus::DllExports::GdipCreateBitmapFromStream;
@@ -47,6 +49,9 @@ using Gdiplus::DllExports::GdipDrawLineI;
 using Gdiplus::DllExports::GdipDrawRectangleI;
 using Gdiplus::DllExports::GdipDrawString;
 using Gdiplus::DllExports::GdipFillRectangleI;
+using Gdiplus::DllExports::GdipGetImageFlags;
+using Gdiplus::DllExports::GdipGetImageHeight;
+using Gdiplus::DllExports::GdipGetImageWidth;
 using Gdiplus::DllExports::GdipGetPenWidth;
 using Gdiplus::DllExports::GdipMeasureString;
 using Gdiplus::DllExports::GdipSetPenCustomEndCap;

@@ -1587,7 +1587,16 @@ int TEncodedImage::Width() const { return bitmap_ ? bitmap_->Width() : 0; }
 int TEncodedImage::Height() const { return bitmap_ ? bitmap_->Height() : 0; }
 
 void TEncodedImage::Draw(TCanvas* canvas, const TRect& rect) {
-    if (bitmap_) bitmap_->Draw(canvas, rect);
+    if (!premultiplied_) {
+        if (bitmap_) bitmap_->Draw(canvas, rect);
+        return;
+    }
+    HDC dst = canvas ? canvas->Handle() : nullptr;
+    HDC src = premultiplied_->Canvas()->Handle();
+    if (!dst || !src || rect.Width() <= 0 || rect.Height() <= 0) return;
+    const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    GdiAlphaBlend(dst, rect.Left, rect.Top, rect.Width(), rect.Height(), src, 0, 0, premultiplied_->Width(),
+                  premultiplied_->Height(), blend);
 }
 
 void TEncodedImage::Assign(const TPersistent& source) {
@@ -1597,6 +1606,7 @@ void TEncodedImage::Assign(const TPersistent& source) {
     if (src->Empty()) {
         bytes_.clear();
         bitmap_.reset();
+        premultiplied_.reset();
         Changed();
         return;
     }
@@ -1607,6 +1617,34 @@ void TEncodedImage::Assign(const TPersistent& source) {
 // ---------------------------------------------------------------------------------------
 // TPicture
 
+namespace {
+
+// The picture's pixels with their alpha, premultiplied as AlphaBlend takes them; null
+// when GDI+ cannot give them.
+std::unique_ptr<TBitmap> PremultipliedPixels(Gdiplus::GpBitmap* image) {
+    UINT width = 0, height = 0;
+    if (GdipGetImageWidth(image, &width) != Gdiplus::Ok || GdipGetImageHeight(image, &height) != Gdiplus::Ok ||
+        width == 0 || height == 0)
+        return nullptr;
+    auto pixels = std::make_unique<TBitmap>();
+    pixels->SetPixelFormat(pf32bit);
+    pixels->SetSize(static_cast<int>(width), static_cast<int>(height));
+    if (pixels->Width() != static_cast<int>(width) || pixels->Height() != static_cast<int>(height)) return nullptr;
+    const Gdiplus::GpRect all{0, 0, static_cast<INT>(width), static_cast<INT>(height)};
+    Gdiplus::BitmapData locked{};
+    if (GdipBitmapLockBits(image, &all, Gdiplus::ImageLockModeRead, PixelFormat32bppPARGB, &locked) != Gdiplus::Ok)
+        return nullptr;
+    GdiFlush();
+    for (UINT y = 0; y < height; ++y)
+        std::memcpy(pixels->ScanLine(static_cast<int>(y)),
+                    static_cast<const uint8_t*>(locked.Scan0) + static_cast<ptrdiff_t>(y) * locked.Stride,
+                    size_t(width) * 4);
+    GdipBitmapUnlockBits(image, &locked);
+    return pixels;
+}
+
+}  // namespace
+
 // Decodes a picture file held in memory through GDI+.
 void TEncodedImage::LoadFromBytes(const uint8_t* data, size_t size) {
     if (!data || !HasSignature(data, size))
@@ -1616,11 +1654,16 @@ void TEncodedImage::LoadFromBytes(const uint8_t* data, size_t size) {
     IStream* stream = SHCreateMemStream(data, static_cast<UINT>(size));
     if (!stream) throw EInvalidGraphic(L"Not enough memory for the picture");
     HBITMAP hbm = nullptr;
+    std::unique_ptr<TBitmap> premultiplied;
     Gdiplus::GpStatus status = Gdiplus::GenericError;
     {
         TGdipBitmap image;
         status = GdipCreateBitmapFromStream(stream, image.Put());
         if (status == Gdiplus::Ok && image) status = GdipCreateHBITMAPFromBitmap(image, &hbm, 0xFFFFFFFF);
+        UINT flags = 0;
+        if (status == Gdiplus::Ok && GdipGetImageFlags(image, &flags) == Gdiplus::Ok &&
+            (flags & Gdiplus::ImageFlagsHasAlpha))
+            premultiplied = PremultipliedPixels(image);
     }
     stream->Release();
     if (status != Gdiplus::Ok || !hbm) throw EInvalidGraphic(L"Invalid " + ClassName() + L" data: it cannot be decoded");
@@ -1628,6 +1671,7 @@ void TEncodedImage::LoadFromBytes(const uint8_t* data, size_t size) {
     bitmap->SetHandle(hbm);
     bytes_.assign(data, data + size);
     bitmap_ = std::move(bitmap);
+    premultiplied_ = std::move(premultiplied);
     Changed();
 }
 

@@ -444,7 +444,8 @@ private:
 };
 
 // A compressed picture (PNG, JPEG, GIF) kept as its file bytes and shown through a
-// bitmap that GDI+ decodes from them.
+// bitmap that GDI+ decodes from them. A picture with transparent parts is drawn blended
+// over what lies below it; its Bitmap is the picture on white.
 class TEncodedImage : public TGraphic {
     VCL_CLASS(TEncodedImage, TGraphic)
 public:
@@ -468,6 +469,7 @@ protected:
 private:
     TBytes bytes_;
     std::unique_ptr<TBitmap> bitmap_;
+    std::unique_ptr<TBitmap> premultiplied_;  // 32-bit with alpha; only for pictures that have it
 };
 
 class TPngImage : public TEncodedImage {

@@ -533,7 +533,21 @@ UnicodeString ChangeFileExt(const UnicodeString& path, const UnicodeString& exte
 }
 
 // ---------------------------------------------------------------------------------------
-// The system folder
+// Files and the system folder
+
+uint32_t FileGetAttr(const UnicodeString& fileName, bool followLink) {
+    const DWORD attr = GetFileAttributesW(fileName.c_str());
+    if (attr == INVALID_FILE_ATTRIBUTES || !followLink || !(attr & FILE_ATTRIBUTE_REPARSE_POINT)) return attr;
+    // Opening without FILE_FLAG_OPEN_REPARSE_POINT follows the link to its target.
+    HANDLE target = CreateFileW(fileName.c_str(), FILE_READ_ATTRIBUTES,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (target == INVALID_HANDLE_VALUE) return INVALID_FILE_ATTRIBUTES;
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool ok = GetFileInformationByHandle(target, &info) != FALSE;
+    CloseHandle(target);
+    return ok ? info.dwFileAttributes : INVALID_FILE_ATTRIBUTES;
+}
 
 UnicodeString SystemDirectory() {
     wchar_t dir[MAX_PATH];

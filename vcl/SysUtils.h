@@ -86,6 +86,11 @@ UnicodeString ExtractFilePath(const UnicodeString& path);
 // Replaces the text from the last "." after the last delimiter; appends when none.
 UnicodeString ChangeFileExt(const UnicodeString& path, const UnicodeString& extension);
 
+// A file's attributes (FILE_ATTRIBUTE_...), those of a link's target when followLink is
+// set; INVALID_FILE_ATTRIBUTES (all bits, the directory bit too) when they cannot be read,
+// also for a link whose target is gone.
+uint32_t FileGetAttr(const UnicodeString& fileName, bool followLink = true);
+
 // The Windows system folder (for example "C:\Windows\System32"), without a trailing "\";
 // empty when it cannot be read.
 UnicodeString SystemDirectory();

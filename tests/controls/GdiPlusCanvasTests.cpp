@@ -318,6 +318,29 @@ TEST_F(GdiPlusCanvasTest, BoldTextIsDrawnAsItIsMeasured) {
     EXPECT_GT(boldInk, regularW);
 }
 
+// A font scaled for a monitor of 144 dots per inch keeps its points; its text grows with
+// the font's resolution as GDI's does, whatever the resolution of the context.
+TEST_F(GdiPlusCanvasTest, TextFollowsTheFontsResolution) {
+    Reset(400, 80);
+    const UnicodeString text = L"WWWWWWWWWW";
+    auto extentAt = [&](int ppi, int& gdiWidth) {
+        Canvas()->Font()->SetName(L"DejaVu Sans");
+        Canvas()->Font()->SetPixelsPerInch(ppi);
+        Canvas()->Font()->SetSize(12);
+        gdiWidth = Canvas()->TextWidth(text);
+        int w = 0, h = 0;
+        Draw([&](TGdiPlusCanvas& g) { g.TextExtent(text, w, h); });
+        return w;
+    };
+    int gdi96 = 0, gdi144 = 0;
+    const int at96 = extentAt(96, gdi96);
+    const int at144 = extentAt(144, gdi144);
+    ASSERT_GT(at96, 0);
+    EXPECT_EQ(Canvas()->Font()->Size(), 12);
+    EXPECT_NEAR(at144, at96 * 3 / 2, at96 / 20);
+    EXPECT_NEAR(at144, gdi144, gdi144 / 10);
+}
+
 TEST_F(GdiPlusCanvasTest, UnknownFontDrawsAndMeasuresNothing) {
     Canvas()->Font()->SetName(L"No Such Font Family 1234");
     int w = -1, h = -1;

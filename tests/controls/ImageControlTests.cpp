@@ -243,6 +243,27 @@ TEST_F(ImageControlTest, FormFileRoundTrip) {
     EXPECT_EQ(ComponentText(WriteForm(copy.get()), "View"), ComponentText(text, "View"));
 }
 
+// The loaded file's name can be read as a published property; a form file neither keeps
+// it nor may set it.
+TEST_F(ImageControlTest, FileNameIsPublishedButNeverStored) {
+    TempDir dir;
+    const std::wstring good = dir.File(L"good.bmp");
+    WriteBmp(good, 10, 10, kRed);
+    ASSERT_TRUE(view->LoadFromFile(UnicodeString(good)));
+    view->SetName(L"View");
+    const TPropInfo* prop = view->ClassInfo().FindProperty(L"FileName");
+    ASSERT_NE(prop, nullptr);
+    EXPECT_EQ(std::get<UnicodeString>(prop->Get(view)), UnicodeString(good));
+
+    std::string text = WriteForm(form);
+    EXPECT_EQ(text.find("FileName"), std::string::npos) << text;
+    const std::string head = "object View: TImageControl\n";
+    const size_t at = text.find(head);
+    ASSERT_NE(at, std::string::npos) << text;
+    text.insert(at + head.size(), "    FileName = 'other.bmp'\n");
+    EXPECT_THROW(std::unique_ptr<TForm>(ReadForm(text)), EReadError);
+}
+
 TEST_F(ImageControlTest, PictureTravelsInTheFormFile) {
     view->SetName(L"View");
     view->SetZoom(50);

@@ -176,6 +176,22 @@ TEST_F(PaintPanelTest, PaintEventsAroundTheFace) {
     EXPECT_EQ(PrintedPixel(panel->Handle(), 10, 10), kRed);
 }
 
+// A handler that leaves a clear brush behind (to draw text over its own picture) does
+// not empty the face, and gets its brush back afterwards.
+TEST_F(PaintPanelTest, ClearBrushLeftByOnPaintStillFillsTheFace) {
+    TBrushStyle seenAfter = bsSolid;
+    panel->SetActive(true);
+    panel->OnPaint = [&](TObject*) {
+        panel->Canvas()->Brush()->SetColor(clRed);
+        panel->Canvas()->FillRect(Rect(0, 0, panel->Width(), panel->Height()));
+        panel->Canvas()->Brush()->SetStyle(bsClear);
+    };
+    panel->OnPaintAfter = [&](TObject*) { seenAfter = panel->Canvas()->Brush()->Style(); };
+    EXPECT_EQ(PrintedPixel(panel->Handle(), 100, 20), kYellow);
+    EXPECT_EQ(PrintedPixel(panel->Handle(), 2, 2), kYellow);
+    EXPECT_EQ(seenAfter, bsClear);
+}
+
 TEST_F(PaintPanelTest, WithoutFaceOrHandlersPaintDrawsNothing) {
     panel->SetDefaultPaint(false);
     HDC screen = GetDC(nullptr);
@@ -233,7 +249,13 @@ TEST_F(PaintPanelTest, FormFileRoundTrip) {
     panel->SetLayerEx(5);
     panel->SetActive(true);
     panel->SetZoom3D(2.5);
+    panel->Canvas()->Font()->SetName(L"Arial");
     text = WriteForm(form);
+    // The canvas is published to read, never stored.
+    const TPropInfo* canvas = panel->ClassInfo().FindProperty(L"Canvas");
+    ASSERT_NE(canvas, nullptr);
+    EXPECT_EQ(std::get<TObject*>(canvas->Get(panel)), panel->Canvas());
+    EXPECT_EQ(text.find("Canvas"), std::string::npos) << text;
     std::unique_ptr<TForm> copy(ReadForm(text));
     auto* back = dynamic_cast<TPaintPanel*>(copy->FindComponent(L"Board"));
     ASSERT_NE(back, nullptr) << text;

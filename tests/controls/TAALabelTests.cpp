@@ -1,6 +1,7 @@
 // TAALabel: caption placement, the shared AlphaBlend reference, painted pixels of the
 // blend and the form file.
 #include "ControlSet.h"
+#include "Menus.h"
 #include "PixelReadback.h"
 #include "TAALabel.h"
 #include "WAALabel.h"
@@ -244,6 +245,50 @@ TEST_F(LabelForm, FormFileKeepsOnlyWhatDiffersFromTheDefaults) {
     EXPECT_EQ(copy->Layout(), tlBottom);
     EXPECT_EQ(copy->Color(), static_cast<TColor>(0x003264C8));
     EXPECT_EQ(WriteComponentText(again.get()), text);
+}
+
+// The base's layout, menu and drag properties and the mouse events stand in a form file
+// of either blended label, and survive its writing.
+TEST(BlendedLabelFile, InheritedPropertiesLoadAndSurvive) {
+    RegisterControlSet();
+    for (const char* cls : {"TAALabel", "TWAALabel"}) {
+        SCOPED_TRACE(cls);
+        const std::string text = std::string(R"(object F: TForm
+  ClientWidth = 200
+  ClientHeight = 100
+  object L: )") + cls + R"(
+    Left = 8
+    Top = 8
+    Width = 120
+    Height = 24
+    Anchors = [akLeft, akTop, akRight]
+    BiDiMode = bdRightToLeft
+    Constraints.MinWidth = 50
+    DragMode = dmAutomatic
+    ParentShowHint = False
+    PopupMenu = Menu
+    Caption = 'x'
+  end
+  object Menu: TPopupMenu
+  end
+end
+)";
+        auto form = std::make_unique<TForm>(nullptr);
+        ASSERT_NO_THROW(form->ReadFormText(text));
+        auto* label = dynamic_cast<TControl*>(form->FindComponent(L"L"));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->Anchors(), (1u << akLeft) | (1u << akTop) | (1u << akRight));
+        EXPECT_EQ(label->Constraints()->MinWidth(), 50);
+        EXPECT_EQ(static_cast<TComponent*>(label->PopupMenu()), form->FindComponent(L"Menu"));
+        const std::string again = WriteComponentText(form.get());
+        for (const char* line : {"Anchors = [akLeft, akTop, akRight]", "BiDiMode = bdRightToLeft",
+                                 "Constraints.MinWidth = 50", "DragMode = dmAutomatic", "ParentShowHint = False",
+                                 "PopupMenu = Menu"})
+            EXPECT_NE(again.find(line), std::string::npos) << line << "\n" << again;
+        for (const wchar_t* event : {L"OnMouseEnter", L"OnMouseLeave", L"OnContextPopup", L"OnDragDrop",
+                                     L"OnDragOver", L"OnEndDock", L"OnEndDrag", L"OnStartDock", L"OnStartDrag"})
+            EXPECT_NE(label->ClassInfo().FindProperty(event), nullptr) << UnicodeString(event).ToUtf8();
+    }
 }
 
 TEST(TAALabelGallery, BothLabelsStandOnAColouredAndAPatternedParent) {

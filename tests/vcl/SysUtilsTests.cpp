@@ -339,4 +339,48 @@ TEST(SystemLibraryTest, APlantedCopyIsNeverFound) {
     EXPECT_EQ(systemError, static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
 }
 
+// ---------------------------------------------------------------------------------------
+// File attributes
+
+TEST(FileGetAttrTest, FollowsLinksToTheirTargets) {
+    wchar_t tmp[MAX_PATH];
+    ASSERT_GT(GetTempPathW(MAX_PATH, tmp), 0u);
+    const UnicodeString dir = UnicodeString(tmp) + L"dusklatch_attr_" + IntToStr(GetCurrentProcessId());
+    ASSERT_TRUE(CreateDirectoryW(dir.c_str(), nullptr));
+    const UnicodeString file = dir + L"\\target.txt", sub = dir + L"\\sub", toFile = dir + L"\\to_file",
+                        toDir = dir + L"\\to_dir";
+    HANDLE h = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    CloseHandle(h);
+    ASSERT_TRUE(CreateDirectoryW(sub.c_str(), nullptr));
+    constexpr DWORD kUnprivileged = 0x2;  // SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE
+    const bool links = CreateSymbolicLinkW(toFile.c_str(), file.c_str(), kUnprivileged) &&
+                       CreateSymbolicLinkW(toDir.c_str(), sub.c_str(), SYMBOLIC_LINK_FLAG_DIRECTORY | kUnprivileged);
+    auto cleanUp = [&] {
+        DeleteFileW(toFile.c_str());
+        RemoveDirectoryW(toDir.c_str());
+        DeleteFileW(file.c_str());
+        RemoveDirectoryW(sub.c_str());
+        RemoveDirectoryW(dir.c_str());
+    };
+    // Links need a privilege or developer mode on Windows, and not every system that
+    // makes them can read them back.
+    if (!links || FileGetAttr(toFile, false) == INVALID_FILE_ATTRIBUTES) {
+        cleanUp();
+        GTEST_SKIP() << "symbolic links cannot be made or read here";
+    }
+
+    EXPECT_FALSE(FileGetAttr(file) & FILE_ATTRIBUTE_DIRECTORY);
+    EXPECT_TRUE(FileGetAttr(sub) & FILE_ATTRIBUTE_DIRECTORY);
+    EXPECT_FALSE(FileGetAttr(toFile) & FILE_ATTRIBUTE_DIRECTORY);
+    EXPECT_TRUE(FileGetAttr(toDir) & FILE_ATTRIBUTE_DIRECTORY);
+    EXPECT_EQ(FileGetAttr(dir + L"\\none"), INVALID_FILE_ATTRIBUTES);
+
+    // A link whose target is gone has no attributes to follow.
+    DeleteFileW(file.c_str());
+    EXPECT_EQ(FileGetAttr(toFile), INVALID_FILE_ATTRIBUTES);
+    EXPECT_NE(FileGetAttr(toFile, false), INVALID_FILE_ATTRIBUTES);
+    cleanUp();
+}
+
 }  // namespace

@@ -308,6 +308,40 @@ TEST(Picture, LoadsFilesByTheirExtension) {
     DeleteFileW(pngPath.c_str());
 }
 
+// A PNG with transparent parts is blended over what lies below, also when stretched; its
+// bitmap is the picture on white.
+TEST(Picture, TransparentPngShowsWhatLiesBelow) {
+    // 4 x 2: opaque red, opaque red, blue at alpha 128, fully transparent.
+    const unsigned char png[] = {
+        0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44, 0x52, 0x00, 0x00,
+        0x00, 0x04, 0x00, 0x00, 0x00, 0x02, 0x08, 0x06, 0x00, 0x00, 0x00, 0x7F, 0xA8, 0x7D, 0x63, 0x00, 0x00, 0x00,
+        0x15, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9C, 0x63, 0xF8, 0xCF, 0xC0, 0xF0, 0x1F, 0x84, 0x81, 0xA8, 0x81, 0x01,
+        0x04, 0xD0, 0x05, 0x00, 0xD1, 0xDD, 0x0A, 0xF7, 0x80, 0xE1, 0x90, 0xD5, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45,
+        0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
+    TPngImage image;
+    image.LoadFromBytes(png, sizeof(png));
+    ASSERT_EQ(image.Width(), 4);
+
+    for (int scale : {1, 3}) {
+        SCOPED_TRACE(scale);
+        TBitmap below;
+        below.SetPixelFormat(pf24bit);
+        below.SetSize(4 * scale, 2 * scale);
+        below.Canvas()->Brush()->SetColor(clLime);
+        below.Canvas()->FillRect(Rect(0, 0, below.Width(), below.Height()));
+        image.Draw(below.Canvas(), Rect(0, 0, below.Width(), below.Height()));
+        const int mid = scale / 2;
+        EXPECT_EQ(below.PixelColor(0 * scale + mid, mid), clRed);
+        EXPECT_EQ(below.PixelColor(3 * scale + mid, mid), clLime);
+        const TColor half = below.PixelColor(2 * scale + mid, mid);
+        EXPECT_NEAR(GetRValue(half), 0, 2);
+        EXPECT_NEAR(GetGValue(half), 127, 3);
+        EXPECT_NEAR(GetBValue(half), 128, 3);
+    }
+    EXPECT_EQ(image.Bitmap()->PixelColor(3, 0), clWhite);
+    EXPECT_EQ(image.Bitmap()->PixelColor(0, 0), clRed);
+}
+
 TEST(Picture, ResourceNamesOfMissingResourcesAreReported) {
     TPicture picture;
     EXPECT_THROW(picture.SetResourceName(L"ICON:NO_SUCH_ICON"), EResNotFound);
