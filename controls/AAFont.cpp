@@ -517,6 +517,7 @@ void AAFont::TextOut(TBitmap* target, int x, int y, const AnsiString& text) {
 
 void AAFont::SaveCharSheet(TColor background, const AnsiString& fileName) {
     const int width = SheetColumns * size_, height = SheetRows * size_;
+    TBitmapFileWriter::CheckSize(width, height);  // before any pixel is prepared
     const std::vector<TSheetCell> cells = SheetCells(size_);
     if (sheetText_.size() != cells.size()) {
         sheetText_.clear();

@@ -1288,15 +1288,19 @@ void TBitmap::SaveToFile(const UnicodeString& fileName) const {
 // TBitmapFileWriter
 
 TBitmapFileWriter::TBitmapFileWriter(const UnicodeString& fileName, int width, int height)
-    : fileName_(fileName), width_(width), height_(height), stride_(Stride(width, 24)) {
-    if (width <= 0 || height <= 0) throw EInvalidGraphic(L"A bitmap file needs at least one pixel");
-    // The file's size fields are 32-bit.
-    if (stride_ * uint64_t(height) > 0xFFFFFFFFull - 54)
-        throw EInvalidGraphic(L"A picture of " + IntToStr(width) + L" x " + IntToStr(height) + L" does not fit a bitmap file");
+    : fileName_(fileName), width_(width), height_(height), stride_(Stride(std::max(width, 0), 24)) {
+    CheckSize(width, height);
     file_ = CreateFileW(fileName.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     if (file_ == INVALID_HANDLE_VALUE) throw EOSError(L"Cannot create " + fileName, GetLastError());
     header_ = BitmapFileHeader(width, height, 24, {});
     Write(0, header_.data(), header_.size());
+}
+
+void TBitmapFileWriter::CheckSize(int width, int height) {
+    if (width <= 0 || height <= 0) throw EInvalidGraphic(L"A bitmap file needs at least one pixel");
+    // The file's size fields are 32-bit.
+    if (Stride(width, 24) * uint64_t(height) > 0xFFFFFFFFull - 54)
+        throw EInvalidGraphic(L"A picture of " + IntToStr(width) + L" x " + IntToStr(height) + L" does not fit a bitmap file");
 }
 
 TBitmapFileWriter::~TBitmapFileWriter() {

@@ -396,6 +396,9 @@ class TBitmapFileWriter {
 public:
     TBitmapFileWriter(const UnicodeString& fileName, int width, int height);  // raises EOSError
     ~TBitmapFileWriter();
+    // Raises EInvalidGraphic unless a 24-bit file of width x height can be written: so a
+    // caller can refuse before it prepares the pixels.
+    static void CheckSize(int width, int height);
     TBitmapFileWriter(const TBitmapFileWriter&) = delete;
     TBitmapFileWriter& operator=(const TBitmapFileWriter&) = delete;
     // count rows of 3-byte pixels (blue, green, red) for rows y..y+count-1, the top one

@@ -654,7 +654,7 @@ TEST(AAFontRenderer, FailedSheetKeepsTheOldFile) {
     WriteAll(file, "good old sheet");
     AAFont font;
     font.SetSize(1024);  // a sheet of 96256 x 98304 pixels: more than any bitmap may hold
-    EXPECT_ANY_THROW(font.SaveCharSheet(clWhite, AnsiString(UnicodeString(file))));
+    EXPECT_THROW(font.SaveCharSheet(clWhite, AnsiString(UnicodeString(file))), EInvalidGraphic);
     EXPECT_TRUE(ReadAll(file) == "good old sheet");
     EXPECT_EQ(dir.Files(), std::vector<std::wstring>{L"sheet.bmp"});
 }
