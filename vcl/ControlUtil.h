@@ -5,7 +5,8 @@
 
 namespace vclutil {
 
-// One solid brush per control, remade when the colour changes.
+// One solid brush per control, remade when the colour it stands for changes (a system
+// colour changes with Windows' colours).
 class SolidBrushCache {
 public:
     SolidBrushCache() = default;
@@ -13,10 +14,11 @@ public:
     SolidBrushCache& operator=(const SolidBrushCache&) = delete;
     ~SolidBrushCache() { Reset(); }
     HBRUSH Get(TColor color) {
-        if (!brush_ || color != color_) {
+        const COLORREF rgb = ColorToRGB(color);
+        if (!brush_ || rgb != rgb_) {
             Reset();
-            brush_ = CreateSolidBrush(ColorToRGB(color));
-            color_ = color;
+            brush_ = CreateSolidBrush(rgb);
+            rgb_ = rgb;
         }
         return brush_;
     }
@@ -27,7 +29,7 @@ public:
 
 private:
     HBRUSH brush_ = nullptr;
-    TColor color_ = clNone;
+    COLORREF rgb_ = 0;
 };
 
 // Sends to the control's window when it has one; 0 otherwise.

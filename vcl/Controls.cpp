@@ -746,7 +746,9 @@ void TControl::Dispatch(TMessage& m) {
         case WM_LBUTTONUP:
             if (clicked_) {
                 clicked_ = false;
+                const std::weak_ptr<void> alive = Alive();
                 if (x >= 0 && y >= 0 && x < width_ && y < height_) Click();
+                if (alive.expired()) return;
             }
             MouseUp(mbLeft, shift, x, y);
             break;
@@ -1019,6 +1021,7 @@ LRESULT CALLBACK TWinControl::SubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARA
         return CallPrevious(entry, hwnd, msg, wp, lp);
     }
     TMessage m{msg, wp, lp, 0};
+    const std::weak_ptr<void> alive = control->Alive();
     ++control->inWndProc_;
     try {
         if (control->WindowProc)
@@ -1027,16 +1030,18 @@ LRESULT CALLBACK TWinControl::SubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARA
             control->WndProc(m);
     } catch (...) {
         // The handler's exception ends here: shown, and the message loop goes on.
-        --control->inWndProc_;
-        if (msg == WM_PAINT) ValidateRect(hwnd, nullptr);
+        const bool freed = alive.expired();
+        if (!freed) --control->inWndProc_;
+        if (msg == WM_PAINT && !freed) ValidateRect(hwnd, nullptr);
         const std::exception_ptr error = std::current_exception();
         try {
-            if (Application) Application->HandleException(control, error);
+            if (Application) Application->HandleException(freed ? nullptr : control, error);
         } catch (...) {
         }
         return 0;
     }
-    --control->inWndProc_;
+    // A handler may have freed the control, and its window with it.
+    if (!alive.expired()) --control->inWndProc_;
     return m.Result;
 }
 
@@ -1574,6 +1579,7 @@ HBRUSH TWinControl::BackgroundBrush() {
         brushSyncedColor_ = color_;
         brush_->SetColor(color_);
     }
+    brush_->FollowSystemColors();
     return brush_->Handle();
 }
 
@@ -1890,7 +1896,7 @@ void TWinControl::Dispatch(TMessage& m) {
         // A windowless child under the mouse first, then this control; what neither
         // takes goes on to the parent window (the default procedure passes it up).
         POINT screen{LoX(m.LParam), HiY(m.LParam)};
-        const bool byKey = m.LParam == -1;
+        const bool byKey = LoX(m.LParam) == -1 && HiY(m.LParam) == -1;  // both coordinates -1, whatever the upper bits
         if (byKey) {
             const TPoint origin = ClientOrigin();
             screen = POINT{origin.X, origin.Y};

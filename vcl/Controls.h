@@ -22,6 +22,7 @@
 #include "Graphics.h"
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 struct TMessage {
@@ -358,6 +359,9 @@ protected:
     void RequestAlign();
     // Records bounds set from outside as the origin its anchors keep.
     void NoteBounds(int left, int top, int width, int height);
+    // Expires when the control is freed: a handler may free its sender, so code that runs
+    // one looks at this before it touches the control again.
+    std::weak_ptr<void> Alive() const { return life_; }
 
     friend class TWinControl;
 
@@ -389,6 +393,7 @@ protected:
     uint32_t controlStyle_ = csCaptureMouse | csClickEvents | csDoubleClicks | csSetCaption;
     bool clicked_ = false;          // left button went down on this control
     bool inParentUpdate_ = false;   // taking the parent's font or colour
+    std::shared_ptr<int> life_ = std::make_shared<int>(0);
 };
 
 // The control whose hint shows now (nullptr: none) and the tooltip window that shows it.

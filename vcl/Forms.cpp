@@ -834,6 +834,19 @@ void TForm::Dispatch(TMessage& m) {
         Close();
         m.Result = 0;
         return;
+    case WM_SYSCOLORCHANGE:
+        // Sent to top-level windows only: the system's child controls are told here, and
+        // everything is painted again in the new colours.
+        SystemColorsChanged();
+        EnumChildWindows(
+            WindowHandle(),
+            [](HWND child, LPARAM) -> BOOL {
+                SendMessageW(child, WM_SYSCOLORCHANGE, 0, 0);
+                return TRUE;
+            },
+            0);
+        RedrawWindow(WindowHandle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+        break;
     case WM_QUERYENDSESSION:
         // The system asks the main form as the user would when closing it.
         m.Result = (Application && Application->MainForm() == this) ? (CloseQuery() ? TRUE : FALSE) : TRUE;

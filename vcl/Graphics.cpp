@@ -8,6 +8,7 @@
 #include <shlwapi.h>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstring>
 #include <map>
@@ -15,6 +16,16 @@
 
 // ---------------------------------------------------------------------------------------
 // Colours and identifier maps
+
+namespace {
+
+std::atomic<unsigned> g_colorsGeneration{0};
+
+bool IsSystemColor(TColor color) { return (static_cast<uint32_t>(color) & 0xFF000000u) == 0xFF000000u; }
+
+}  // namespace
+
+void SystemColorsChanged() { ++g_colorsGeneration; }
 
 COLORREF ColorToRGB(TColor color) {
     if ((static_cast<uint32_t>(color) & 0xFF000000u) == 0xFF000000u)
@@ -254,8 +265,13 @@ void TPen::SetStyle(TPenStyle v) {
     Changed();
 }
 
+void TPen::FollowSystemColors() {
+    if (handle_ && IsSystemColor(color_) && colorsGeneration_ != g_colorsGeneration) Changed();
+}
+
 HPEN TPen::Handle() const {
     if (!handle_) {
+        colorsGeneration_ = g_colorsGeneration;
         const COLORREF rgb = ColorToRGB(color_);
         if (style_ == psAlternate) {
             // Every other pixel: only a cosmetic (one-pixel) pen can do that.
@@ -320,8 +336,13 @@ void TBrush::SetStyle(TBrushStyle v) {
     Changed();
 }
 
+void TBrush::FollowSystemColors() {
+    if (handle_ && IsSystemColor(color_) && colorsGeneration_ != g_colorsGeneration) Changed();
+}
+
 HBRUSH TBrush::Handle() const {
     if (!handle_) {
+        colorsGeneration_ = g_colorsGeneration;
         switch (style_) {
         case bsSolid: handle_ = CreateSolidBrush(ColorToRGB(color_)); break;
         case bsClear: {
@@ -400,6 +421,8 @@ HDC TCanvas::Handle() {
 
 void TCanvas::Select() {
     if (!dc_) return;
+    pen_->FollowSystemColors();
+    brush_->FollowSystemColors();
     if (!oldFont_) oldFont_ = SelectObject(dc_, font_->Handle());
     if (!oldPen_) oldPen_ = SelectObject(dc_, pen_->Handle());
     if (!oldBrush_) oldBrush_ = SelectObject(dc_, brush_->Handle());

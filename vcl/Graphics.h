@@ -95,6 +95,10 @@ enum TPenMode { pmBlack, pmWhite, pmNop, pmNot, pmCopy, pmNotCopy, pmMergePenNot
 extern const TIdentMap PenModeIdents;
 int PenModeToROP2(TPenMode mode);
 
+// Windows' colours changed (WM_SYSCOLORCHANGE): pens and brushes of a system colour make
+// their handles again when they are next selected.
+void SystemColorsChanged();
+
 class TPen : public TPersistent {
     VCL_CLASS(TPen, TPersistent)
 public:
@@ -112,6 +116,9 @@ public:
     const std::vector<uint32_t>& UserDashes() const { return dashes_; }
     void SetUserDashes(const std::vector<uint32_t>& v);
     HPEN Handle() const;
+    // Drops a handle made before Windows' colours changed (through OnChange, so a canvas
+    // lets it go first) when the colour is a system one.
+    void FollowSystemColors();
     TNotifyEvent OnChange;
 
 private:
@@ -122,6 +129,7 @@ private:
     TPenMode mode_ = pmCopy;
     std::vector<uint32_t> dashes_;
     mutable HPEN handle_ = nullptr;
+    mutable unsigned colorsGeneration_ = 0;  // of the system colours the handle was made with
 };
 
 enum TBrushStyle { bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross, bsDiagCross };
@@ -137,6 +145,8 @@ public:
     TBrushStyle Style() const { return style_; }
     void SetStyle(TBrushStyle v);
     HBRUSH Handle() const;
+    // As TPen::FollowSystemColors.
+    void FollowSystemColors();
     TNotifyEvent OnChange;
 
 private:
@@ -144,6 +154,7 @@ private:
     TColor color_ = clWhite;
     TBrushStyle style_ = bsSolid;
     mutable HBRUSH handle_ = nullptr;
+    mutable unsigned colorsGeneration_ = 0;
 };
 
 class TGraphic;

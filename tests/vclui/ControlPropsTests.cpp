@@ -151,10 +151,15 @@ TEST_F(ControlPropsTest, ContextMenuGoesToHandlerThenPopupMenu) {
     EXPECT_EQ(menu->Opened[0].y, screen.Y);
     EXPECT_EQ(menu->PopupComponent(), form->Edit1);
 
-    // From the keyboard: no mouse position, the menu at the control.
-    SendMessageW(ew, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(ew), -1);
-    EXPECT_EQ(asked.back(), (TPoint{-1, -1}));
-    EXPECT_EQ(menu->Opened.size(), 2u);
+    // From the keyboard: no mouse position, the menu at the control. Both coordinates
+    // are -1, with the upper half of the parameter sign-extended or not.
+    for (LPARAM byKey : {LPARAM(-1), LPARAM(0xFFFFFFFF)}) {
+        const size_t before = menu->Opened.size();
+        SendMessageW(ew, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(ew), byKey);
+        EXPECT_EQ(asked.back(), (TPoint{-1, -1}));
+        ASSERT_EQ(menu->Opened.size(), before + 1);
+        EXPECT_NE(menu->Opened.back().x, -1);
+    }
 
     // A windowless control's own menu, on its parent's window.
     auto* shapeMenu = new TRecordingPopup(form);

@@ -149,6 +149,48 @@ TEST_F(PanelTest, PaintsBevelsAroundItsColourAndAlignsChildrenInside) {
     EXPECT_EQ(inner->BoundsRect(), Rect(3, 3, 290, 286));
 }
 
+// A change of Windows' colours reaches a shown form: what is painted in a system colour
+// takes the new one.
+TEST_F(PanelTest, NewSystemColoursArePaintedAtOnce) {
+    auto* panel = Make<TPanel>(12, 8, 120, 60);
+    panel->SetColor(clBtnFace);
+    auto* box = Make<TCheckBox>(12, 80, 200, 20);
+    box->SetCaption(L"x");
+    ShowForm();
+    // The panel paints itself; the check box's background comes from its colour message.
+    const std::pair<HWND, POINT> probes[] = {{panel->Handle(), {60, 30}}, {box->Handle(), {190, 10}}};
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    for (const auto& [h, at] : probes) ASSERT_EQ(PaintedPixel(h, at.x, at.y), face);
+
+    const INT element = COLOR_BTNFACE;
+    const COLORREF changed = RGB(200, 40, 90);
+    ASSERT_TRUE(SetSysColors(1, &element, &changed));
+    Pump();
+    std::vector<COLORREF> seen;
+    for (const auto& [h, at] : probes) seen.push_back(PaintedPixel(h, at.x, at.y));
+    SetSysColors(1, &element, &face);
+    Pump();
+    EXPECT_EQ(seen, (std::vector<COLORREF>{changed, changed}));
+    for (const auto& [h, at] : probes) EXPECT_EQ(PaintedPixel(h, at.x, at.y), face);
+}
+
+// A click handler may free its sender: nothing of the freed control runs afterwards.
+TEST_F(PanelTest, AControlFreedByItsOwnClickIsLeftAlone) {
+    auto* panel = Make<TPanel>(12, 8, 100, 50);
+    int clicks = 0, upsAfterClick = 0;
+    panel->OnClick = [&](TObject* sender) {
+        ++clicks;
+        delete static_cast<TPanel*>(sender);
+    };
+    panel->OnMouseUp = [&](TObject*, TMouseButton, TShiftState, int, int) { upsAfterClick += clicks; };
+    HWND h = panel->Handle();
+    SendMessageW(h, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    SendMessageW(h, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(upsAfterClick, 0);
+    EXPECT_FALSE(IsWindow(h));
+}
+
 // ---------------------------------------------------------------------------------------
 // Timer
 
