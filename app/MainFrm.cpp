@@ -129,6 +129,9 @@ void TMainForm::Dispatch(TMessage& Message) {
     // Explorer (re)started: a hidden window needs its icon to stay reachable, also when
     // the first attempt came before the notification area existed.
     if (taskbarCreatedMessage_ != 0 && Message.Msg == taskbarCreatedMessage_ && trayIconWanted_) AddTrayIcon();
+    // Woken by the user (a key or the mouse): that is input, though no key is down at the
+    // next poll and the tick count went on through the sleep.
+    if (Message.Msg == WM_POWERBROADCAST && Message.WParam == PBT_APMRESUMESUSPEND) ResetInputTime();
     TForm::Dispatch(Message);
 }
 

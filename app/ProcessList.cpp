@@ -6,11 +6,15 @@
 #include <tlhelp32.h>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
 // Guards the z-order walk against a window list that changes under it.
 constexpr int kMaxWindowSteps = 1 << 20;
+
+// What the list asks of a process: enough to read its module path and to end it.
+constexpr DWORD kListRights = PROCESS_QUERY_INFORMATION | PROCESS_VM_READ | PROCESS_TERMINATE;
 
 // A top-level window's only parent is the desktop, so its own style says whether it is
 // visible; the style is asked first because most top-level windows are hidden ones.
@@ -140,8 +144,7 @@ void GetProcessList(std::vector<ProcessEntry>& list, WindowLookup lookup) {
         ProcessObservation p;
         p.ImageName = pe.szExeFile;
         p.ProcessId = pe.th32ProcessID;
-        HANDLE h = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ | PROCESS_TERMINATE, FALSE,
-                               pe.th32ProcessID);
+        HANDLE h = OpenProcess(kListRights, FALSE, pe.th32ProcessID);
         p.Opened = h != nullptr;
         p.Handle = h;
         p.Window = windowOf(pe.th32ProcessID);
@@ -158,6 +161,36 @@ bool TakeProcessSnapshot(std::vector<SnapshotProcess>& processes) {
     });
     if (!ok) processes.clear();
     return ok;
+}
+
+std::vector<SnapshotProcess> ListedProcesses(const std::vector<SnapshotProcess>& all,
+                                             const std::function<bool(uint32_t)>& canOpen,
+                                             const std::function<bool(uint32_t)>& hasWindow) {
+    std::vector<SnapshotProcess> listed;
+    for (const SnapshotProcess& p : all)
+        if (canOpen(p.ProcessId) || hasWindow(p.ProcessId)) listed.push_back(p);
+    return listed;
+}
+
+bool TakeListedProcesses(std::vector<SnapshotProcess>& processes) {
+    std::vector<SnapshotProcess> all;
+    if (!TakeProcessSnapshot(all)) {
+        processes.clear();
+        return false;
+    }
+    std::optional<std::unordered_map<DWORD, HWND>> windows;  // made for the first process that needs it
+    processes = ListedProcesses(
+        all,
+        [](uint32_t pid) {
+            HANDLE h = OpenProcess(kListRights, FALSE, pid);
+            if (h) CloseHandle(h);
+            return h != nullptr;
+        },
+        [&](uint32_t pid) {
+            if (!windows) windows = MapProcessWindows();
+            return windows->count(pid) > 0;
+        });
+    return true;
 }
 
 UnicodeString ProcessCounterPath(const UnicodeString& nameWithoutExt, int instance) {
@@ -188,7 +221,9 @@ CpuSample GetProcessCpuUsage(const UnicodeString& nameWithoutExt, int count, int
         PdhCollectQueryData(query);
         for (PDH_HCOUNTER counter : counters) {
             PDH_FMT_COUNTERVALUE value{};
-            if (PdhGetFormattedCounterValue(counter, PDH_FMT_DOUBLE, nullptr, &value) != ERROR_SUCCESS) continue;
+            // Percent of one processor: a busy program on several processors exceeds 100.
+            if (PdhGetFormattedCounterValue(counter, PDH_FMT_DOUBLE | PDH_FMT_NOCAP100, nullptr, &value) != ERROR_SUCCESS)
+                continue;
             if (value.CStatus != PDH_CSTATUS_VALID_DATA && value.CStatus != PDH_CSTATUS_NEW_DATA) continue;
             result.Usage = result.Measured ? std::max(result.Usage, value.doubleValue) : value.doubleValue;
             result.Measured = true;

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -54,6 +55,15 @@ UnicodeString ReadModulePath(HANDLE process, const UnicodeString& imageName);
 
 // Image name and id of every process; false when no snapshot could be taken.
 bool TakeProcessSnapshot(std::vector<SnapshotProcess>& processes);
+
+// The processes the list shows, in snapshot order: those this program can open with the
+// list's rights, and the others (of other users, services, higher rights) only when they
+// have a qualifying window. hasWindow is asked only for processes that cannot be opened.
+std::vector<SnapshotProcess> ListedProcesses(const std::vector<SnapshotProcess>& all,
+                                             const std::function<bool(uint32_t)>& canOpen,
+                                             const std::function<bool(uint32_t)>& hasWindow);
+// The snapshot through that rule, on this machine: what the watch counts as running.
+bool TakeListedProcesses(std::vector<SnapshotProcess>& processes);
 
 // Counter path of one instance: \Process(<name>)\% Processor Time for the first,
 // \Process(<name>#<instance>)\% Processor Time for the later ones.

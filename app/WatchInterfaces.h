@@ -44,7 +44,8 @@ public:
 class IProcessProbe {
 public:
     virtual ~IProcessProbe() = default;
-    // Every running process; false when no snapshot could be taken.
+    // Every running process the process list would show (other users' processes only
+    // through a visible window); false when no snapshot could be taken.
     virtual bool Snapshot(std::vector<SnapshotProcess>& processes) = 0;
     // CPU usage of instances 0..instances-1 of a name without its extension,
     // measured over checkTimeMs.

@@ -22,7 +22,7 @@ bool Win32Clock::KeyDown(int virtualKey) { return (GetAsyncKeyState(virtualKey) 
 
 void Win32Clock::Sleep(uint32_t ms) { ::Sleep(ms); }
 
-bool Win32ProcessProbe::Snapshot(std::vector<SnapshotProcess>& processes) { return TakeProcessSnapshot(processes); }
+bool Win32ProcessProbe::Snapshot(std::vector<SnapshotProcess>& processes) { return TakeListedProcesses(processes); }
 
 CpuSample Win32ProcessProbe::SampleCpu(const UnicodeString& nameWithoutExt, int instances, int checkTimeMs) {
     return GetProcessCpuUsage(nameWithoutExt, instances, checkTimeMs);

@@ -109,13 +109,23 @@ SHMessageBoxCheckWFn FindShMessageBoxCheck() {
     return fn;
 }
 
+bool OwnerShown(HWND owner) { return owner && IsWindowVisible(owner) && !IsIconic(owner); }
+
+}  // namespace
+
+UINT BoxStyleForOwner(UINT style, bool ownerShown) {
+    return ownerShown ? style : style | MB_SETFOREGROUND | MB_TOPMOST;
+}
+
+namespace {
+
 class SystemBoxes final : public IMessageBoxes {
 public:
     int ShowW(HWND owner, const wchar_t* text, const wchar_t* caption, UINT style) override {
-        return MessageBoxW(owner, text, caption, style);
+        return MessageBoxW(owner, text, caption, BoxStyleForOwner(style, OwnerShown(owner)));
     }
     int ShowA(HWND owner, const char* text, const char* caption, UINT style) override {
-        return MessageBoxA(owner, text, caption, style);
+        return MessageBoxA(owner, text, caption, BoxStyleForOwner(style, OwnerShown(owner)));
     }
     int ShowCheck(HWND owner, const wchar_t* text, const wchar_t* caption, UINT style, int defaultResult,
                   const wchar_t* registryValue) override {

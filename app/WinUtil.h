@@ -35,6 +35,11 @@ public:
                           const wchar_t* registryValue) = 0;
 };
 
+// A box whose owner is hidden (the program waits in the notification area) comes to
+// the front and stays above other windows; otherwise it could open unseen behind them
+// while its owner stays disabled.
+UINT BoxStyleForOwner(UINT style, bool ownerShown);
+
 IMessageBoxes& SystemMessageBoxes();
 // Replaces the boxes (nullptr: the system's again); returns the one replaced.
 IMessageBoxes* SetMessageBoxes(IMessageBoxes* boxes);

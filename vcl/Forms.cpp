@@ -5,6 +5,8 @@
 #include "SysUtils.h"
 #include "WinDpi.h"
 
+#include <objbase.h>
+
 #include <algorithm>
 #include <vector>
 
@@ -975,6 +977,7 @@ TApplication::~TApplication() {
     while (ComponentCount() > 0) delete Components(ComponentCount() - 1);
     if (handle_) DestroyWindow(handle_);
     handle_ = nullptr;
+    if (comStarted_) CoUninitialize();
 }
 
 LRESULT CALLBACK TApplication::AppWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -1035,6 +1038,10 @@ void TApplication::Initialize() {
                                               ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES | ICC_PROGRESS_CLASS |
                                               ICC_UPDOWN_CLASS | ICC_USEREX_CLASSES};
     InitCommonControlsEx(&icc);
+    // The shell (links opened with ShellExecute) and the help viewer want a
+    // single-threaded apartment on the thread that calls them.
+    if (!comStarted_)
+        comStarted_ = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
     Handle();
 }
 

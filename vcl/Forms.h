@@ -246,6 +246,7 @@ private:
     TForm* mainForm_ = nullptr;
     bool mainFormOnTaskBar_ = false;
     bool terminated_ = false;
+    bool comStarted_ = false;  // this thread's COM apartment, entered by Initialize
     UnicodeString title_;
     UnicodeString helpFile_;
 };

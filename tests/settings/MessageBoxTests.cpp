@@ -214,6 +214,14 @@ TEST_F(MessageBoxTest, CheckMessageBoxPassesItsArgumentsUnchanged) {
     EXPECT_EQ(c.RegistryValue, L"{guid-like-value}");
 }
 
+// A box of the program waiting in the notification area must not open unseen behind
+// other windows; a box over the shown window keeps its style.
+TEST(MessageBoxStyle, AHiddenOwnersBoxComesToTheFront) {
+    const UINT style = MB_ICONINFORMATION | MB_OK;
+    EXPECT_EQ(BoxStyleForOwner(style, true), style);
+    EXPECT_EQ(BoxStyleForOwner(style, false), style | MB_SETFOREGROUND | MB_TOPMOST);
+}
+
 TEST(WindowsVersion, LadderByMajorThenMinor) {
     struct Case {
         unsigned Major, Minor;

@@ -59,6 +59,18 @@ std::vector<TControl*> LockedDuringAWatch() {
             f->IntervalEdit,  f->CheckTimeEdit,    f->ProcessCBox,      f->ProcGBox};
 }
 
+// Waking the machine by hand counts as input; an automatic wake does not.
+TEST_F(WatchWindow, AWakeByTheUserIsInput) {
+    StartProgram();
+    clock.Tick = 5000;
+    MainForm->ResetInputTime();
+    clock.Tick = 3'600'000;  // an hour later, most of it asleep
+    SendMessageW(MainHandle(), WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC, 0);
+    EXPECT_EQ(MainForm->LastInputTick(), 5000u);
+    SendMessageW(MainHandle(), WM_POWERBROADCAST, PBT_APMRESUMESUSPEND, 0);
+    EXPECT_EQ(MainForm->LastInputTick(), 3'600'000u);
+}
+
 TEST_F(WatchWindow, ARefusalShowsItsErrorMovesTheFocusAndSavesNothing) {
     StartProgram();
     probe.Run({L"editor.exe"});

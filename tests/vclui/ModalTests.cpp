@@ -1,5 +1,9 @@
 #include "TestForm.h"
 
+#include <objbase.h>
+
+#include <thread>
+
 using namespace uikit;
 
 namespace {
@@ -162,6 +166,25 @@ TEST(ApplicationObject, HiddenWindowIsNeverShownAndHasNoTaskBarButton) {
     GetWindowRect(h, &r);
     EXPECT_EQ(r.right - r.left, 0);
     EXPECT_EQ(r.bottom - r.top, 0);
+}
+
+// Initialize enters a single-threaded apartment for the shell and the help viewer, on a
+// thread that had none, and the application leaves it again.
+TEST(ApplicationObject, InitializeEntersASingleThreadedApartmentForItsLifetime) {
+    HRESULT seen = E_FAIL;
+    std::thread([&] {
+        {
+            TApplication app(nullptr);
+            app.Initialize();
+            seen = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+            if (SUCCEEDED(seen)) CoUninitialize();
+        }
+        // Left again: a multi-threaded apartment may now be entered.
+        const HRESULT after = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+        EXPECT_EQ(after, S_OK);
+        if (SUCCEEDED(after)) CoUninitialize();
+    }).join();
+    EXPECT_EQ(seen, S_FALSE);  // already entered, as a single-threaded one
 }
 
 TEST(ApplicationObject, HelpWithoutAFileReportsFailure) {

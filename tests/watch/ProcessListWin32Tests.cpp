@@ -140,12 +140,14 @@ std::wstring FileNameOf(const UnicodeString& path) {
 }
 
 TEST(ProcessListWin32Test, SnapshotListsThisProcess) {
-    std::vector<SnapshotProcess> snap;
-    ASSERT_TRUE(TakeProcessSnapshot(snap));
-    bool self = false;
-    for (const SnapshotProcess& p : snap)
-        if (p.ProcessId == GetCurrentProcessId()) self = SameText(p.ImageName, L"watch_tests.exe");
-    EXPECT_TRUE(self);
+    for (auto take : {&TakeProcessSnapshot, &TakeListedProcesses}) {
+        std::vector<SnapshotProcess> snap;
+        ASSERT_TRUE(take(snap));
+        bool self = false;
+        for (const SnapshotProcess& p : snap)
+            if (p.ProcessId == GetCurrentProcessId()) self = SameText(p.ImageName, L"watch_tests.exe");
+        EXPECT_TRUE(self);
+    }
 }
 
 TEST(ProcessListWin32Test, TwoInstancesGiveOneEntryOfTheLaterProcess) {

@@ -1,5 +1,6 @@
 #include "ProcessList.h"
 #include "Win32Watch.h"
+#include "WatchStart.h"
 
 #include <gtest/gtest.h>
 
@@ -65,6 +66,26 @@ TEST(MergeProcessTest, UnopenedProcessAppearsOnlyThroughItsWindow) {
     // Without a window the unopened process changes nothing.
     MergeProcess(list, Closed(L"ADMIN.EXE", 8, nullptr));
     EXPECT_EQ(list[0].ProcessId, 7u);
+}
+
+// What the watch counts as running follows the list: another user's process (one this
+// program cannot open) only with a window of its own; windows are asked only for those.
+TEST(ListedProcessesTest, UnopenedProcessesCountOnlyWithAWindow) {
+    const std::vector<SnapshotProcess> all{
+        {L"mine.exe", 1}, {L"theirs.exe", 2}, {L"service.exe", 3}, {L"mine.exe", 4}, {L"admin.exe", 5}};
+    std::vector<uint32_t> askedForWindow;
+    const auto listed = ListedProcesses(
+        all, [](uint32_t pid) { return pid == 1 || pid == 4; },
+        [&](uint32_t pid) {
+            askedForWindow.push_back(pid);
+            return pid == 5;
+        });
+    std::vector<uint32_t> ids;
+    for (const SnapshotProcess& p : listed) ids.push_back(p.ProcessId);
+    EXPECT_EQ(ids, (std::vector<uint32_t>{1, 4, 5}));
+    EXPECT_EQ(askedForWindow, (std::vector<uint32_t>{2, 3, 5}));
+    EXPECT_EQ(CountRunning(listed, L"theirs.exe"), 0);
+    EXPECT_EQ(CountRunning(listed, L"MINE.EXE"), 2);
 }
 
 // Windows names the instances of one program "name", "name#1", "name#2", ...
