@@ -132,6 +132,9 @@ void TMainForm::Dispatch(TMessage& Message) {
     // Woken by the user (a key or the mouse): that is input, though no key is down at the
     // next poll and the tick count went on through the sleep.
     if (Message.Msg == WM_POWERBROADCAST && Message.WParam == PBT_APMRESUMESUSPEND) ResetInputTime();
+    // The session ends although the close query refused (Windows ends programs that
+    // refuse from a hidden window): keep what closing the window would have kept.
+    if (Message.Msg == WM_ENDSESSION && Message.WParam) WriteWindowState(SettingStore.Index, Top(), Left());
     TForm::Dispatch(Message);
 }
 

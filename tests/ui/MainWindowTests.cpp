@@ -291,6 +291,24 @@ TEST_F(MainWindow, TheSystemsEndQueryHidesAndIsRefused) {
     EXPECT_FALSE(IsWindowVisible(MainHandle()));
 }
 
+// Windows ends the session all the same (a program refusing from a hidden window is
+// ended): the active tab and the position are kept as closing would keep them.
+TEST_F(MainWindow, AnEndingSessionKeepsTheWindowStateThoughTheQueryWasRefused) {
+    StartProgram();
+    PickTab(2);
+    EXPECT_EQ(SendMessageW(MainHandle(), WM_QUERYENDSESSION, 0, 0), FALSE);
+    SendMessageW(MainHandle(), WM_ENDSESSION, FALSE, 0);  // the end was called off
+    EXPECT_TRUE(SettingValueNames().empty());
+    SendMessageW(MainHandle(), WM_ENDSESSION, TRUE, 0);
+    auto names = SettingValueNames();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"INDEX", L"WINDOW_LEFT", L"WINDOW_TOP"}));
+    SettingStoreData loaded;
+    ZBRegIni ini;
+    LoadAllSettings(ini, loaded);
+    EXPECT_EQ(loaded.Index, 2);
+}
+
 TEST_F(MainWindow, TheExitButtonEndsTheProgramAndWritesExactlyTheWindowState) {
     StartProgram();
     PickTab(3);
