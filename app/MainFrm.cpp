@@ -262,6 +262,10 @@ void TMainForm::AddTrayIcon() {
     lstrcpynW(data.szTip, L"Dusklatch", static_cast<int>(std::size(data.szTip)));
     trayIconWanted_ = true;
     Shell_NotifyIconW(NIM_ADD, &data);
+    // Run as administrator, the window would not hear a restarted Explorer (of lower
+    // rights) announce the new notification area.
+    if (taskbarCreatedMessage_ != 0)
+        ChangeWindowMessageFilterEx(Handle(), taskbarCreatedMessage_, MSGFLT_ALLOW, nullptr);
 }
 
 void TMainForm::RemoveTrayIcon() {
