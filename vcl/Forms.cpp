@@ -411,6 +411,29 @@ void TForm::ScaleControl(int m, int d) {
     Realign();
 }
 
+// The window's size for a client area of width x height at dpi: the frame and the menu
+// bar scale by their own rules.
+SIZE TForm::WindowSizeFor(int width, int height, int dpi) const {
+    RECT r{0, 0, width, height};
+    const DWORD style = static_cast<DWORD>(GetWindowLongPtrW(handle_, GWL_STYLE));
+    const DWORD ex = static_cast<DWORD>(GetWindowLongPtrW(handle_, GWL_EXSTYLE));
+    vcldpi::AdjustWindowRect(r, style, GetMenu(handle_) != nullptr, ex, dpi);
+    return SIZE{r.right - r.left, r.bottom - r.top};
+}
+
+// Asked before a move to a monitor of another DPI: the size the form will take there, so
+// the place Windows then suggests keeps the window under the pointer that drags it.
+void TForm::OnGetDpiScaledSize(TMessage& m) {
+    const int dpi = static_cast<int>(m.WParam);
+    auto* size = reinterpret_cast<SIZE*>(m.LParam);
+    if (!handle_ || dpi <= 0 || !size || currentDpi_ <= 0) return;
+    const bool scales = scaled_ && dpi != currentDpi_;
+    const int w = scales ? MulDiv(ClientWidth(), dpi, currentDpi_) : ClientWidth();
+    const int h = scales ? MulDiv(ClientHeight(), dpi, currentDpi_) : ClientHeight();
+    *size = WindowSizeFor(w, h, dpi);
+    m.Result = TRUE;
+}
+
 void TForm::OnDpiChanged(TMessage& m) {
     const int dpi = HIWORD(m.WParam);
     const RECT* suggested = reinterpret_cast<const RECT*>(m.LParam);
@@ -425,12 +448,9 @@ void TForm::OnDpiChanged(TMessage& m) {
             currentDpi_ = dpi;
         }
         // The suggested place, with the size that gives the (scaled) client area at the
-        // new DPI: the frame and the menu bar scale by their own rules.
-        RECT r{0, 0, clientWidth_, clientHeight_};
-        const DWORD style = static_cast<DWORD>(GetWindowLongPtrW(handle_, GWL_STYLE));
-        const DWORD ex = static_cast<DWORD>(GetWindowLongPtrW(handle_, GWL_EXSTYLE));
-        vcldpi::AdjustWindowRect(r, style, GetMenu(handle_) != nullptr, ex, dpi);
-        SetWindowPos(handle_, nullptr, suggested->left, suggested->top, r.right - r.left, r.bottom - r.top,
+        // new DPI (the size WM_GETDPISCALEDSIZE was answered with).
+        const SIZE size = WindowSizeFor(clientWidth_, clientHeight_, dpi);
+        SetWindowPos(handle_, nullptr, suggested->left, suggested->top, size.cx, size.cy,
                      SWP_NOZORDER | SWP_NOACTIVATE);
         ApplyClientSize();
     } catch (...) {
@@ -932,6 +952,8 @@ void TForm::Dispatch(TMessage& m) {
             }
         }
         break;
+    case WM_GETDPISCALEDSIZE:
+        return OnGetDpiScaledSize(m);
     case WM_DPICHANGED:
         return OnDpiChanged(m);
     case WM_DESTROY:

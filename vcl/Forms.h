@@ -144,6 +144,8 @@ private:
     void ApplyClientSize();
     bool CloseModal();
     void OnDpiChanged(TMessage& message);
+    void OnGetDpiScaledSize(TMessage& message);
+    SIZE WindowSizeFor(int clientWidth, int clientHeight, int dpi) const;
     TWinControl* defaultButton_ = nullptr;
     TWinControl* cancelButton_ = nullptr;
     TWinControl* focusedControl_ = nullptr;

@@ -1,4 +1,5 @@
 #include "TestForm.h"
+#include "WinDpi.h"
 
 using namespace uikit;
 
@@ -71,6 +72,35 @@ TEST_F(DpiTest, DpiChangeRescalesAndComesBackExactly) {
     EXPECT_EQ(back.shape, before.shape);
     EXPECT_EQ(back.formFont, before.formFont);
     EXPECT_EQ(back.labelFont, before.labelFont);
+}
+
+// Asked for its size at another DPI before a move, the form answers the frame at that
+// DPI around the client area the change will give it, scaled or not.
+TEST(DpiScaledSize, AnswerIsTheFrameAroundTheClientAreaToCome) {
+    for (bool scaled : {true, false}) {
+        SCOPED_TRACE(scaled);
+        TForm f(nullptr);
+        f.SetScaled(scaled);
+        f.SetBorderStyle(bsSizeable);
+        f.SetClientWidth(300);
+        f.SetClientHeight(200);
+        const HWND h = f.Handle();
+        SIZE asked{0, 0};
+        EXPECT_TRUE(SendMessageW(h, WM_GETDPISCALEDSIZE, 144, reinterpret_cast<LPARAM>(&asked)));
+        const int w = scaled ? 450 : 300, hgt = scaled ? 300 : 200;
+        RECT frame{0, 0, w, hgt};
+        vcldpi::AdjustWindowRect(frame, static_cast<DWORD>(GetWindowLongPtrW(h, GWL_STYLE)), false,
+                                 static_cast<DWORD>(GetWindowLongPtrW(h, GWL_EXSTYLE)), 144);
+        EXPECT_EQ(asked.cx, frame.right - frame.left);
+        EXPECT_EQ(asked.cy, frame.bottom - frame.top);
+
+        RECT r;
+        GetWindowRect(h, &r);
+        RECT suggested{r.left, r.top, r.left + asked.cx, r.top + asked.cy};
+        SendMessageW(h, WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+        EXPECT_EQ(f.ClientWidth(), w);
+        EXPECT_EQ(f.ClientHeight(), hgt);
+    }
 }
 
 TEST_F(DpiTest, UnscaledFormKeepsItsPixels) {
