@@ -803,6 +803,9 @@ bool TForm::PreTranslateMessage(MSG& msg) {
             if (key == 0) return true;
             msg.wParam = key;
         }
+        // The menu's shortcuts come before the focused control, as in any menu bar.
+        if (menu_ && MenuHooks.ShortCut && MenuHooks.ShortCut(menu_, key, KeyDataToShiftState(msg.lParam)))
+            return true;
         const LRESULT code = SendMessageW(msg.hwnd, WM_GETDLGCODE, msg.wParam, reinterpret_cast<LPARAM>(&msg));
         if (msg.message == WM_KEYDOWN && (key == VK_RETURN || key == VK_ESCAPE)) {
             if (code & (DLGC_WANTALLKEYS | DLGC_WANTMESSAGE)) return false;

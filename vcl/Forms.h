@@ -97,6 +97,9 @@ public:
         std::function<TComponent*(TMainMenu*)> Component;
         // The menu bar's HMENU.
         std::function<HMENU(TMainMenu*)> Handle;
+        // Clicks the enabled item whose ShortCut is the key with its shift state; true
+        // when there was one.
+        std::function<bool(TMainMenu*, WORD, TShiftState)> ShortCut;
         // WM_COMMAND with lParam 0, WM_INITMENUPOPUP, WM_MENUSELECT, WM_MENUCHAR and
         // WM_MEASUREITEM / WM_DRAWITEM of menu items; true when the menu handled it.
         std::function<bool(TMainMenu*, TMessage&)> Message;

@@ -453,6 +453,9 @@ void InstallMenuHooks() {
     TForm::MenuHooks.Cast = [](TComponent* c) { return dynamic_cast<TMainMenu*>(c); };
     TForm::MenuHooks.Component = [](TMainMenu* menu) { return static_cast<TComponent*>(menu); };
     TForm::MenuHooks.Handle = [](TMainMenu* menu) { return menu->Handle(); };
+    TForm::MenuHooks.ShortCut = [](TMainMenu* menu, WORD key, TShiftState shift) {
+        return menu->IsShortCut(key, shift);
+    };
     TForm::MenuHooks.Message = [](TMainMenu* menu, TMessage& m) { return menu->HandleMessage(m); };
 }
 

@@ -138,6 +138,29 @@ TEST_F(MenuTest, AMenuCommandRunsItsItemOnce) {
     EXPECT_FALSE(form->MainMenu->IsShortCut('Z', 0));
 }
 
+// Pressed on the form, a shortcut runs its item before the focused control sees the key;
+// the same key without its modifier goes on to the control.
+TEST_F(MenuTest, AShortCutPressedOnTheFormRunsItsItem) {
+    auto press = [&](bool ctrl) {
+        BYTE keys[256];
+        GetKeyboardState(keys);
+        keys[VK_CONTROL] = ctrl ? 0x80 : 0;
+        SetKeyboardState(keys);
+        MSG msg{form->WindowHandle(), WM_KEYDOWN, 'Z', 1, 0, {}};
+        const bool handled = form->PreTranslateMessage(msg);
+        keys[VK_CONTROL] = 0;
+        SetKeyboardState(keys);
+        return handled;
+    };
+    EXPECT_FALSE(press(false));
+    EXPECT_TRUE(form->clicks.empty());
+    EXPECT_TRUE(press(true));
+    EXPECT_EQ(form->clicks, (std::vector<std::wstring>{L"version"}));
+    form->VersionItem->SetEnabled(false);
+    EXPECT_FALSE(press(true));
+    EXPECT_EQ(form->clicks.size(), 1u);
+}
+
 TEST_F(MenuTest, ItemChangesReachTheWindowsMenu) {
     form->VersionItem->SetChecked(true);
     EXPECT_TRUE(ItemState(Popup(), 4) & MF_CHECKED);
