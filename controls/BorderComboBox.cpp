@@ -21,6 +21,14 @@ TColor TransparentColor(TBitmap* bitmap) {
 
 bool HasPicture(const TBitmap* bitmap) { return bitmap && bitmap->Width() >= 1 && bitmap->Height() >= 1; }
 
+void DrawKeyedBitmap(TCanvas* canvas, const TRect& client, TBitmap* bitmap, int rightMargin) {
+    const int w = bitmap->Width(), h = bitmap->Height();
+    TBitmap copy;
+    copy.Assign(*bitmap);
+    canvas->BrushCopy(BitmapDest(client, w, h, rightMargin), &copy, Rect(0, 0, w - 1, h - 1),
+                      TransparentColor(&copy));
+}
+
 void Register() { RegisterComponents(L"QVRN", {&TBorderComboBox::StaticClassInfo()}); }
 
 }  // namespace Bordercombobox
@@ -65,12 +73,8 @@ void TBorderComboBox::PaintWindow(HDC dc) {
     c->Brush()->SetColor(Color());
     c->Brush()->SetStyle(bsSolid);
     c->Rectangle(r.Left, r.Top, r.Right, r.Bottom);
-    const int w = bitmap_->Width(), h = bitmap_->Height();
     if (Bordercombobox::HasPicture(bitmap_.get())) {
-        TBitmap copy;
-        copy.Assign(*bitmap_);
-        const TColor key = Bordercombobox::TransparentColor(&copy);
-        c->BrushCopy(Bordercombobox::BitmapDest(r, w, h, 3), &copy, Rect(0, 0, w - 1, h - 1), key);
+        Bordercombobox::DrawKeyedBitmap(c, r, bitmap_.get(), 3);
     } else {
         const auto p = Bordercombobox::Chevron(r);
         c->Pen()->SetWidth(2);

@@ -17,6 +17,8 @@ std::array<TPoint, 3> Chevron(const TRect& client);
 TColor TransparentColor(TBitmap* bitmap);
 // True when the bitmap has something to draw (a width and a height of at least 1).
 bool HasPicture(const TBitmap* bitmap);
+// Draws the bitmap at BitmapDest with its bottom-left colour left out.
+void DrawKeyedBitmap(TCanvas* canvas, const TRect& client, TBitmap* bitmap, int rightMargin);
 
 void Register();
 

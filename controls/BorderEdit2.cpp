@@ -54,13 +54,8 @@ void TBorderEdit2::PaintWindow(HDC dc) {
     c->Brush()->SetColor(Color());
     c->Brush()->SetStyle(bsSolid);
     c->Rectangle(r.Left, r.Top, r.Right, r.Bottom);
-    if (Borderedit2::ShowsIcon(dispSrchIcon_, bitmap_.get(), Focused(), Text())) {
-        const int w = bitmap_->Width(), h = bitmap_->Height();
-        TBitmap copy;
-        copy.Assign(*bitmap_);
-        const TColor key = Bordercombobox::TransparentColor(&copy);
-        c->BrushCopy(Bordercombobox::BitmapDest(r, w, h, 1), &copy, Rect(0, 0, w - 1, h - 1), key);
-    }
+    if (Borderedit2::ShowsIcon(dispSrchIcon_, bitmap_.get(), Focused(), Text()))
+        Bordercombobox::DrawKeyedBitmap(c, r, bitmap_.get(), 1);
     c->Pen()->SetColor(borderColor_);
     c->Pen()->SetStyle(psSolid);
     c->Brush()->SetStyle(bsClear);

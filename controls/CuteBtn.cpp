@@ -116,7 +116,6 @@ TCuteButton::TCuteButton(TComponent* owner) : TCustomPanel(owner) {
 }
 
 TCuteButton::~TCuteButton() {
-    life_.reset();
     SetDropDownMenu(nullptr);
     FreeTimer();
 }
@@ -360,7 +359,7 @@ void TCuteButton::DoEnter() {
 }
 
 void TCuteButton::DoExit() {
-    const std::weak_ptr<int> alive = life_;
+    const std::weak_ptr<void> alive = Alive();
     inherited::DoExit();
     if (alive.expired()) return;
     SetBevelOuter(bvNone);
@@ -419,7 +418,7 @@ void TCuteButton::Dispatch(TMessage& m) {
 // Keyboard
 
 void TCuteButton::PressByKey() {
-    const std::weak_ptr<int> alive = life_;
+    const std::weak_ptr<void> alive = Alive();
     SetBevelOuter(bvLowered);
     if (FDropDownMenu && FDropDownDelay == 0)
         DropDown();
@@ -429,7 +428,7 @@ void TCuteButton::PressByKey() {
 }
 
 void TCuteButton::KeyDown(WORD& key, TShiftState shift) {
-    const std::weak_ptr<int> alive = life_;
+    const std::weak_ptr<void> alive = Alive();
     inherited::KeyDown(key, shift);
     if (alive.expired() || !Enabled() || key == 0) return;
     if (key == VK_SPACE) {
@@ -449,7 +448,7 @@ void TCuteButton::KeyDown(WORD& key, TShiftState shift) {
 }
 
 void TCuteButton::KeyUp(WORD& key, TShiftState shift) {
-    const std::weak_ptr<int> alive = life_;
+    const std::weak_ptr<void> alive = Alive();
     inherited::KeyUp(key, shift);
     if (alive.expired()) return;
     FreeTimer();
@@ -464,7 +463,7 @@ void TCuteButton::KeyUp(WORD& key, TShiftState shift) {
 // Mouse
 
 void TCuteButton::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
-    const std::weak_ptr<int> alive = life_;
+    const std::weak_ptr<void> alive = Alive();
     // A button that cannot take the focus (on no form, a hidden or a disabled one) is
     // pressed all the same.
     if (Showing() && CanFocus() && !Focused()) SetFocus();
@@ -491,7 +490,7 @@ void TCuteButton::MouseDown(TMouseButton button, TShiftState shift, int x, int y
 }
 
 void TCuteButton::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
-    const std::weak_ptr<int> alive = life_;
+    const std::weak_ptr<void> alive = Alive();
     if (button == mbLeft && !(FIsSpeedButton && FDown)) {
         const bool inside = x >= 0 && y >= 0 && x < ClientWidth() && y < ClientHeight();
         TForm* form = GetParentForm(this);
@@ -510,14 +509,14 @@ void TCuteButton::MouseUp(TMouseButton button, TShiftState shift, int x, int y) 
 void TCuteButton::MouseEnter(TShiftState shift, int x, int y) {
     // The class library has no dragging of controls, so the owner form's active control
     // is never being dragged here.
-    const std::weak_ptr<int> alive = life_;
+    const std::weak_ptr<void> alive = Alive();
     if (OnMouseEnter) OnMouseEnter(this, shift, x, y);
     if (alive.expired()) return;
     if (FUseMouseColor) SetColor(FMouseEnterColor);
 }
 
 void TCuteButton::MouseLeave(TShiftState shift, int x, int y) {
-    const std::weak_ptr<int> alive = life_;
+    const std::weak_ptr<void> alive = Alive();
     if (OnMouseLeave) OnMouseLeave(this, shift, x, y);
     if (alive.expired()) return;
     if (!(Focused() && FTabFocusUp)) SetBevelOuter(bvNone);
@@ -564,7 +563,7 @@ void TCuteButton::FTimerTimer(TObject* sender) {
     if (button->FDropByKey) {
         button->DropDown();
     } else if (GetCaptureControl() == button) {
-        const std::weak_ptr<int> alive = button->life_;
+        const std::weak_ptr<void> alive = button->Alive();
         button->DropDown();
         if (!alive.expired()) button->ReleaseMouseCapture();
     }
@@ -572,14 +571,14 @@ void TCuteButton::FTimerTimer(TObject* sender) {
 
 void TCuteButton::DropDown() {
     if (!FDropDownMenu) return;
-    const std::weak_ptr<int> alive = life_;
+    const std::weak_ptr<void> alive = Alive();
     const TPoint p = ClientToScreen(TPoint{0, Height()});
     FDroppedDown = true;
     // Whatever happens in the pumped messages or the menu's own loop, a button that
     // still exists does not stay in the dropped-down state.
     struct Reset {
         TCuteButton* self;
-        const std::weak_ptr<int>& alive;
+        const std::weak_ptr<void>& alive;
         ~Reset() {
             if (!alive.expired()) self->FDroppedDown = false;
         }
@@ -607,12 +606,12 @@ void TCuteButton::Click() {
     }
     // The handler runs detached: clicks that queue up meanwhile reach a button without
     // one and are lost. The handler comes back on every way out, unless the button went.
-    const std::weak_ptr<int> alive = life_;
+    const std::weak_ptr<void> alive = Alive();
     TNotifyEvent handler = std::move(OnClick);
     OnClick = nullptr;
     struct Restore {
         TCuteButton* self;
-        const std::weak_ptr<int>& alive;
+        const std::weak_ptr<void>& alive;
         TNotifyEvent& handler;
         ~Restore() {
             if (!alive.expired() && !self->OnClick) self->OnClick = std::move(handler);

@@ -123,10 +123,6 @@ protected:
     // bottom-left pixel); nullptr when the picture is empty.
     TGraphic* ReadyPicture() const;
 
-    // Stays valid as long as the button; code that pumps messages or calls out keeps a
-    // weak copy to learn whether the button was destroyed meanwhile.
-    std::weak_ptr<int> LifeToken() const { return life_; }
-
     TColor FBevelShadowColor = clBtnShadow;
     TColor FBevelHighlightColor = clBtnHighlight;
     TColor FDisabledColor = clGray;
@@ -164,7 +160,6 @@ private:
     // Return or the accelerator: the button goes down, drops its menu at once or clicks,
     // and comes back up unless the handler freed it.
     void PressByKey();
-    std::shared_ptr<int> life_ = std::make_shared<int>(0);
 };
 
 namespace Cutebtn {

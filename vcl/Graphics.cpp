@@ -28,8 +28,7 @@ bool IsSystemColor(TColor color) { return (static_cast<uint32_t>(color) & 0xFF00
 void SystemColorsChanged() { ++g_colorsGeneration; }
 
 COLORREF ColorToRGB(TColor color) {
-    if ((static_cast<uint32_t>(color) & 0xFF000000u) == 0xFF000000u)
-        return GetSysColor(static_cast<int>(color & 0xFF));
+    if (IsSystemColor(color)) return GetSysColor(static_cast<int>(color & 0xFF));
     if (color == clNone || color == clDefault) return RGB(0, 0, 0);
     return static_cast<COLORREF>(color) & 0x00FFFFFFu;
 }
