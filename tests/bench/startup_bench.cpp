@@ -6,6 +6,7 @@
 // any WM_PAINT, so only the second point includes the first paint. Not a test; prints
 // figures.
 //   startup_bench.exe [rounds=15] [program=..\app\Dusklatch.exe] [floor=startup_floor.exe]
+// (relative paths from this program's folder)
 #include "BenchClock.h"
 
 #include <windows.h>
@@ -45,19 +46,24 @@ bool Answers(HWND h) {
     return SendMessageTimeoutW(h, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &ignored) != 0;
 }
 
-// True while the window or one of its visible children still has something to paint.
-bool PaintPending(HWND h) {
-    if (GetUpdateRect(h, nullptr, FALSE)) return true;
-    bool pending = false;
+// The window and its visible children, parents before their children.
+std::vector<HWND> VisibleFamily(HWND h) {
+    std::vector<HWND> family{h};
     EnumChildWindows(
         h,
         [](HWND child, LPARAM lp) -> BOOL {
-            if (!IsWindowVisible(child) || !GetUpdateRect(child, nullptr, FALSE)) return TRUE;
-            *reinterpret_cast<bool*>(lp) = true;
-            return FALSE;
+            if (IsWindowVisible(child)) reinterpret_cast<std::vector<HWND>*>(lp)->push_back(child);
+            return TRUE;
         },
-        reinterpret_cast<LPARAM>(&pending));
-    return pending;
+        reinterpret_cast<LPARAM>(&family));
+    return family;
+}
+
+// True while one of the windows still has something to paint. Each question goes to the
+// window server, which the program being timed needs for its own painting: asked from
+// the last window, which is painted last, a window still painting answers at once.
+bool PaintPending(const std::vector<HWND>& family) {
+    return std::any_of(family.rbegin(), family.rend(), [](HWND w) { return GetUpdateRect(w, nullptr, FALSE) != 0; });
 }
 
 // Milliseconds from the start of the program to its main window shown (and the thread
@@ -88,10 +94,15 @@ StartTimes TimeOneStart(const std::wstring& exe) {
         if (gone()) break;
         Sleep(1);
     }
+    std::vector<HWND> family = took.Shown >= 0 ? VisibleFamily(main) : std::vector<HWND>{};
     while (took.Shown >= 0) {
-        if (!PaintPending(main) && Answers(main) && !PaintPending(main)) {
-            took.Painted = NowMs() - t0;
-            break;
+        if (!PaintPending(family)) {
+            // Painted as far as known: a fresh look takes in windows shown meanwhile.
+            family = VisibleFamily(main);
+            if (!PaintPending(family) && Answers(main) && !PaintPending(family)) {
+                took.Painted = NowMs() - t0;
+                break;
+            }
         }
         if (gone()) break;
         Sleep(1);
@@ -119,8 +130,13 @@ int main(int argc, char** argv) {
     std::wstring dir(self, n < MAX_PATH ? n : 0);
     dir = dir.substr(0, dir.find_last_of(L"\\/"));
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
-    const std::wstring program = argc > 2 ? Widen(argv[2]) : dir + L"\\..\\app\\Dusklatch.exe";
-    const std::wstring floorExe = argc > 3 ? Widen(argv[3]) : dir + L"\\startup_floor.exe";
+    // A relative path is taken from this program's folder.
+    auto besideMe = [&](const std::wstring& path) {
+        const bool absolute = (path.size() > 1 && path[1] == L':') || (!path.empty() && (path[0] == L'\\' || path[0] == L'/'));
+        return absolute ? path : dir + L"\\" + path;
+    };
+    const std::wstring program = besideMe(argc > 2 ? Widen(argv[2]) : L"..\\app\\Dusklatch.exe");
+    const std::wstring floorExe = besideMe(argc > 3 ? Widen(argv[3]) : L"startup_floor.exe");
 
     // One start each first: the files are read once from disk, not in the figures.
     TimeOneStart(program);
