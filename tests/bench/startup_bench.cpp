@@ -132,7 +132,8 @@ int main(int argc, char** argv) {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
     // A relative path is taken from this program's folder.
     auto besideMe = [&](const std::wstring& path) {
-        const bool absolute = (path.size() > 1 && path[1] == L':') || (!path.empty() && (path[0] == L'\\' || path[0] == L'/'));
+        const bool absolute =
+            (path.size() > 1 && path[1] == L':') || (!path.empty() && (path[0] == L'\\' || path[0] == L'/'));
         return absolute ? path : dir + L"\\" + path;
     };
     const std::wstring program = besideMe(argc > 2 ? Widen(argv[2]) : L"..\\app\\Dusklatch.exe");
