@@ -269,7 +269,9 @@ void TMainForm::AddTrayIcon() {
 }
 
 void TMainForm::RemoveTrayIcon() {
-    if (!HandleAllocated()) return;
+    // Without an icon there is nothing to remove; asking Explorer costs a round trip to
+    // it on every show.
+    if (!HandleAllocated() || !trayIconWanted_) return;
     NOTIFYICONDATAW data{};
     data.cbSize = sizeof(data);
     data.hWnd = WindowHandle();

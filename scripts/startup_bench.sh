@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Start-up benchmark: Dusklatch.exe against the floor program (tests/bench/startup_floor.cpp),
-# started alternately in one Wine prefix by a watcher that is already running there, which
-# waits for each main window and prints both medians and their ratio.
+# Start-up benchmark: Dusklatch.exe, then the control gallery, each against the floor program
+# (tests/bench/startup_floor.cpp), started alternately in one Wine prefix by a watcher that
+# is already running there, which waits for each main window shown and then painted and
+# prints the medians of both and their ratios.
 # Usage: scripts/startup_bench.sh [rounds]   (default 15; build dir: $BUILD_DIR or build)
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -39,4 +40,10 @@ if [ -n "$fresh" ]; then
   dl_unmanaged_windows "$prefix"
 fi
 
-WINEPREFIX=$prefix WINEDEBUG=-all "$DL_WINE" "$build/tests/startup_bench.exe" "$rounds"
+status=0
+echo "== Dusklatch"
+WINEPREFIX=$prefix WINEDEBUG=-all "$DL_WINE" "$build/tests/startup_bench.exe" "$rounds" || status=1
+echo "== control gallery"
+WINEPREFIX=$prefix WINEDEBUG=-all "$DL_WINE" "$build/tests/startup_bench.exe" "$rounds" \
+  '..\controls\gallery\ControlGallery.exe' || status=1
+exit $status
