@@ -211,7 +211,7 @@ TEST_F(ImageControlTest, SetGraphicClearAndPictureProperty) {
     // No graphic empties the picture in place, as setting Picture to none does.
     TPicture* object = view->Picture();
     EXPECT_TRUE(view->SetGraphic(nullptr));
-    EXPECT_EQ(view->Picture(), object);
+    ASSERT_EQ(view->Picture(), object);
     EXPECT_EQ(view->Picture()->Width(), 0);
     EXPECT_EQ(At(5, 5), kWhite);
 

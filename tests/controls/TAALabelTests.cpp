@@ -1,6 +1,7 @@
 // TAALabel: caption placement, the shared AlphaBlend reference, painted pixels of the
 // blend and the form file.
 #include "ControlSet.h"
+#include "LabelTestKit.h"
 #include "Menus.h"
 #include "PixelReadback.h"
 #include "TAALabel.h"
@@ -122,14 +123,6 @@ end
 // What the form paints: its client area with the windowless controls on it.
 using pixelreadback::PrintedPixel;
 
-// Where pixels of one colour lie inside a windowless control, in its own coordinates, as
-// its form prints them.
-RECT InkIn(TForm* form, TControl* control, COLORREF colour) {
-    const RECT area{control->Left(), control->Top(), control->Left() + control->Width(),
-                    control->Top() + control->Height()};
-    return pixelreadback::ColourBounds(form->WindowHandle(), colour, &area);
-}
-
 void ExpectNear(COLORREF actual, int r, int g, int b, const char* what) {
     EXPECT_NEAR(GetRValue(actual), r, 2) << what;
     EXPECT_NEAR(GetGValue(actual), g, 2) << what;
@@ -209,22 +202,7 @@ TEST_F(LabelForm, AutoSizeMakesRoomForTheBorder) {
     label->SetCaption(L"\x2588\x2588");
     label->SetBorderColor(clRed);
     label->SetAutoSize(true);
-    const int w = label->Width(), h = label->Height();
-    const RECT plain = InkIn(form.get(), label, RGB(255, 255, 255));
-    ASSERT_GT(plain.right, plain.left);
-
-    // The border adds its margin on every side and the caption stays whole inside it.
-    label->SetBorderStyle(bsSingle);
-    EXPECT_EQ(label->Width(), w + 4);
-    EXPECT_EQ(label->Height(), h + 4);
-    const RECT framed = InkIn(form.get(), label, RGB(255, 255, 255));
-    EXPECT_EQ(framed.left, plain.left + 2);
-    EXPECT_EQ(framed.right, plain.right + 2);
-    EXPECT_EQ(framed.bottom, plain.bottom + 2);
-    EXPECT_EQ(At(label->Width() - 1, label->Height() / 2), RGB(255, 0, 0));
-
-    label->SetBorderStyle(bsNone);
-    EXPECT_EQ(label->Width(), w);
+    labelkit::ExpectBorderMakesRoom(form.get(), label, RGB(255, 255, 255), RGB(255, 0, 0));
 }
 
 TEST_F(LabelForm, SettersKeepThePlaceAndRefuseBadAlpha) {

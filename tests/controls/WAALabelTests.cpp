@@ -1,6 +1,7 @@
 // TWAALabel: the notation measure and renderer, the GDI+ painting with its two
 // transparencies and the form file.
 #include "ControlSet.h"
+#include "LabelTestKit.h"
 #include "PixelReadback.h"
 #include "WAALabel.h"
 
@@ -144,14 +145,6 @@ end
 // What the form paints: its client area with the windowless controls on it.
 using pixelreadback::PrintedPixel;
 
-// Where pixels of one colour lie inside a windowless control, in its own coordinates, as
-// its form prints them.
-RECT InkIn(TForm* form, TControl* control, COLORREF colour) {
-    const RECT area{control->Left(), control->Top(), control->Left() + control->Width(),
-                    control->Top() + control->Height()};
-    return pixelreadback::ColourBounds(form->WindowHandle(), colour, &area);
-}
-
 struct WLabelForm : ::testing::Test {
     void SetUp() override {
         RegisterControlSet();
@@ -209,19 +202,7 @@ TEST_F(WLabelForm, AutoSizeMakesRoomForTheBorder) {
     BlockCaption();
     label->SetBorderColor(clBlue);
     label->SetAutoSize(true);
-    const int w = label->Width(), h = label->Height();
-    const RECT plain = InkIn(form.get(), label, RGB(0, 0, 0));
-    ASSERT_GT(plain.right, plain.left);
-    EXPECT_LT(plain.right, w);  // the caption as GDI+ draws it fits the auto size
-
-    label->SetBorderStyle(bsSingle);
-    EXPECT_EQ(label->Width(), w + 4);
-    EXPECT_EQ(label->Height(), h + 4);
-    const RECT framed = InkIn(form.get(), label, RGB(0, 0, 0));
-    EXPECT_EQ(framed.left, plain.left + 2);
-    EXPECT_EQ(framed.right, plain.right + 2);
-    EXPECT_EQ(framed.bottom, plain.bottom + 2);
-    EXPECT_EQ(At(label->Width() - 1, label->Height() / 2), RGB(0, 0, 255));
+    labelkit::ExpectBorderMakesRoom(form.get(), label, RGB(0, 0, 0), RGB(0, 0, 255));
 }
 
 TEST_F(WLabelForm, RepaintsLeaveNoObjectsBehind) {
