@@ -34,7 +34,8 @@ TByteKind ClassifyByte(uint8_t b) {
 }
 
 void LayoutText(std::string_view text, int x, int y, const TTextMetrics& m, const TDrawCharFn& draw) {
-    const int64_t advance = static_cast<int64_t>(m.Size) + m.Spacing;
+    const int64_t advance = static_cast<int64_t>(m.Size) + std::clamp(m.Spacing, -MaxSpacing, MaxSpacing);
+    const int64_t tab = advance * std::clamp(m.TabSize, -MaxTabSize, MaxTabSize) / 2;
     int64_t cx = x, cy = y;
     for (size_t i = 0; i < text.size(); ++i) {
         switch (ClassifyByte(static_cast<uint8_t>(text[i]))) {
@@ -52,7 +53,7 @@ void LayoutText(std::string_view text, int x, int y, const TTextMetrics& m, cons
             cx += advance / 2;  // C++ division truncates toward zero
             break;
         case TByteKind::Tab:
-            cx += advance * m.TabSize / 2;
+            cx += tab;
             break;
         case TByteKind::LineFeed:
             cy += static_cast<int64_t>(m.Size) + m.LineSpacing;

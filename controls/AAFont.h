@@ -47,6 +47,10 @@ enum class TByteKind { Lead, Single, Tab, LineFeed, Skipped };
 // or anything else, which is skipped.
 TByteKind ClassifyByte(uint8_t b);
 
+// Spacing and TabSize take effect within these bounds (a value beyond one acts as the
+// bound), so that no run of advances over any text leaves the 64-bit positions.
+constexpr int MaxSpacing = 1 << 16, MaxTabSize = 1 << 10;
+
 struct TTextMetrics {
     int Size = 24;
     int Spacing = 0;
@@ -157,9 +161,9 @@ public:
     TColor Color = clWhite;
     TColor ShadowColor = clBlack;
     int ShadowOffset = 1;  // pixels right and down; 0: no shadow
-    int Spacing = 0;       // added to every advance
+    int Spacing = 0;       // added to every advance; -MaxSpacing..MaxSpacing take effect
     int LineSpacing = 0;   // added to the line height
-    int TabSize = 4;       // in half cells
+    int TabSize = 4;       // in half cells; -MaxTabSize..MaxTabSize take effect
 
 private:
     static Aafont::TPixelRows Rows(TBitmap* target);

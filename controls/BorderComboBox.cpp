@@ -61,6 +61,17 @@ void TBorderComboBox::SetBitmap(TBitmap* v) {
     Invalidate();
 }
 
+void TBorderComboBox::Dispatch(TMessage& message) {
+    inherited::Dispatch(message);
+    if (Style() != csDropDownList) return;
+    // A list-only combo box draws the chosen item (highlighted while focused) straight
+    // into its window when the selection changes, outside any paint and over the flat
+    // face: the face is painted again once the system is done.
+    const bool selectionChanged = message.Msg == CB_SETCURSEL || message.Msg == CB_SELECTSTRING ||
+                                  (message.Msg == CN_COMMAND && HIWORD(message.WParam) == CBN_SELCHANGE);
+    if (selectionChanged) Invalidate();
+}
+
 void TBorderComboBox::PaintWindow(HDC dc) {
     RECT rc;
     GetClientRect(Handle(), &rc);

@@ -36,6 +36,8 @@ public:
     void SetBitmap(TBitmap* v);
     TCanvas* Canvas() const { return canvas_.get(); }
 
+    void Dispatch(TMessage& message) override;
+
 protected:
     void PaintWindow(HDC dc) override;
 

@@ -222,10 +222,7 @@ void TCuteButton::SetDown(bool v) {
     if (!FIsSpeedButton) return;
     // Going down, by a press or from code or a form file, keeps the bevels the release
     // brings back.
-    if (v && !FDown) {
-        FBevelInnerTmp = BevelInner();
-        FBevelOuterTmp = BevelOuter();
-    }
+    if (v && !FDown) SaveBevels();
     SetBevelOuter(v ? bvLowered : bvRaised);
     SetBevelInner(bvLowered);
     FDown = v;
@@ -257,12 +254,25 @@ void TCuteButton::PaintFace(TRect& r) {
 }
 
 void TCuteButton::DrawCaption(const TRect& r, UINT flags) {
-    HDC dc = Canvas()->Handle();
-    if (!dc) return;
-    SetBkMode(dc, TRANSPARENT);
-    RECT rc{r.Left, r.Top, r.Right, r.Bottom};
     const UnicodeString caption = Caption();
-    DrawTextW(dc, caption.c_str(), caption.Length(), &rc, flags);
+    DrawEngraved([&](int dx, int dy) {
+        // Asked for each copy: the canvas selects the font in its new colour.
+        HDC dc = Canvas()->Handle();
+        if (!dc) return;
+        SetBkMode(dc, TRANSPARENT);
+        RECT rc{r.Left + dx, r.Top + dy, r.Right + dx, r.Bottom + dy};
+        DrawTextW(dc, caption.c_str(), caption.Length(), &rc, flags);
+    });
+}
+
+void TCuteButton::DrawEngraved(const std::function<void(int dx, int dy)>& draw) {
+    if (Enabled()) return draw(0, 0);
+    // The highlight copy lies under the caption itself, wherever the picture moved it.
+    TFont* font = Canvas()->Font();
+    font->SetColor(clBtnHighlight);
+    draw(1, 1);
+    font->SetColor(clBtnShadow);
+    draw(0, 0);
 }
 
 TGraphic* TCuteButton::ReadyPicture() const {
@@ -306,12 +316,6 @@ void TCuteButton::Paint() {
     }
     const UINT flags = TextFlags(Alignment(), FLayout);
     canvas->Font()->Assign(*Font());
-    if (!Enabled()) {
-        // A highlight copy one pixel down and right under the shadow-coloured caption.
-        canvas->Font()->SetColor(clBtnHighlight);
-        DrawCaption(Rect(t.Left + 1, t.Top + 1, t.Right + 1, t.Bottom + 1), flags);
-        canvas->Font()->SetColor(clBtnShadow);
-    }
     if (TGraphic* g = ReadyPicture()) {
         const int tw = canvas->TextWidth(Caption());
         const int gw = g->Width(), gh = g->Height();
@@ -470,8 +474,7 @@ void TCuteButton::MouseDown(TMouseButton button, TShiftState shift, int x, int y
     if (alive.expired()) return;
     if (button == mbLeft) {
         if (!FIsSpeedButton) {
-            FBevelInnerTmp = BevelInner();
-            FBevelOuterTmp = BevelOuter();
+            SaveBevels();
             SetBevelOuter(bvLowered);
         } else if (!FDown) {
             SetDown(true);
@@ -489,13 +492,23 @@ void TCuteButton::MouseDown(TMouseButton button, TShiftState shift, int x, int y
     }
 }
 
+void TCuteButton::SaveBevels() {
+    FBevelInnerTmp = BevelInner();
+    FBevelOuterTmp = BevelOuter();
+    FBevelsSaved = true;
+}
+
 void TCuteButton::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
     const std::weak_ptr<void> alive = Alive();
     if (button == mbLeft && !(FIsSpeedButton && FDown)) {
         const bool inside = x >= 0 && y >= 0 && x < ClientWidth() && y < ClientHeight();
         TForm* form = GetParentForm(this);
         const bool active = form && form->ActiveControl() == this;
-        if (inside || (FTabFocusUp && active)) {
+        // Only a pair that a press saved comes back, once: the release that ends a
+        // drop-down by Enter or the accelerator finds none and leaves the bevels alone.
+        const bool saved = FBevelsSaved;
+        FBevelsSaved = false;
+        if (saved && (inside || (FTabFocusUp && active))) {
             SetBevelInner(FBevelInnerTmp);
             SetBevelOuter(FBevelOuterTmp);
         }

@@ -115,8 +115,13 @@ protected:
     TColor FaceColor() const;
     // Fills the face and draws both bevels; r comes back narrowed by the bevels drawn.
     void PaintFace(TRect& r);
-    // DrawText of the caption in r with the flags, over a transparent background.
+    // DrawText of the caption in r with the flags, over a transparent background, engraved
+    // while disabled.
     void DrawCaption(const TRect& r, UINT flags);
+    // Draws the caption through draw (moved by dx, dy); a disabled button first draws a
+    // highlight copy one pixel right and down, then the caption in the shadow colour,
+    // which gives the engraved look.
+    void DrawEngraved(const std::function<void(int dx, int dy)>& draw);
     // The outer bevel of a button at rest.
     TBevelCut RestingOuter() const { return FTabFocusUp ? bvRaised : bvNone; }
     // The picture's graphic, readied for drawing (a bitmap becomes transparent by its
@@ -153,8 +158,11 @@ protected:
     bool FDown = false;
     TBevelCut FBevelInnerTmp = bvNone;
     TBevelCut FBevelOuterTmp = bvNone;
+    bool FBevelsSaved = false;  // the pair above holds what a press saved
 
 private:
+    // Keeps the bevel pair that the release of this press brings back.
+    void SaveBevels();
     void FreeTimer();
     void ReleaseMouseCapture();
     // Return or the accelerator: the button goes down, drops its menu at once or clicks,

@@ -99,11 +99,6 @@ void TCuteButtonEx::Paint() {
     const UINT v = FLayout == tlCenter ? DT_VCENTER : FLayout == tlBottom ? DT_BOTTOM : DT_TOP;
     const UINT flags = h | v | DT_SINGLELINE;
     canvas->Font()->Assign(*Font());
-    if (!Enabled()) {
-        canvas->Font()->SetColor(clBtnHighlight);
-        DrawCaption(Rect(t.Left + 1, t.Top + 1, t.Right + 1, t.Bottom + 1), flags);
-        canvas->Font()->SetColor(clBtnShadow);
-    }
     if (std::unique_ptr<TBitmap> cell = PictureCell()) {
         const UnicodeString caption = Caption();
         const int tw = canvas->TextWidth(caption), th = canvas->TextHeight(caption);
@@ -111,14 +106,17 @@ void TCuteButtonEx::Paint() {
         const int mid = (t.Left + t.Right) / 2;
         // Captions here are drawn with TextOut: keep the face behind them.
         canvas->Brush()->SetStyle(bsClear);
+        auto textOut = [&](int x, int y) {
+            DrawEngraved([&](int dx, int dy) { canvas->TextOut(x + dx, y + dy, caption); });
+        };
         switch (FLayout) {
         case tlTop:
-            canvas->TextOut(mid - tw / 2, t.Top + FTxtTopSpace, caption);
+            textOut(mid - tw / 2, t.Top + FTxtTopSpace);
             canvas->Draw(mid - gw / 2, t.Top + FTxtTopSpace + th + FTxtBottomSpace, cell.get());
             break;
         case tlBottom:
             canvas->Draw(mid - gw / 2, t.Top + FGrpTopSpace, cell.get());
-            canvas->TextOut(mid - tw / 2, t.Top + FGrpTopSpace + gh + FGrpBottomSpace, caption);
+            textOut(mid - tw / 2, t.Top + FGrpTopSpace + gh + FGrpBottomSpace);
             break;
         case tlCenter: {
             const int py = (t.Top + t.Bottom) / 2 - gh / 2;
@@ -128,7 +126,7 @@ void TCuteButtonEx::Paint() {
             canvas->Draw(s - gw + FGrpLeftSpace, py, cell.get());
             t.Left += FGrpRightSpace;
             t.Right += FGrpRightSpace;
-            canvas->TextOut(s + FGrpLeftSpace + FGrpRightSpace, (t.Top + t.Bottom) / 2 - th / 2, caption);
+            textOut(s + FGrpLeftSpace + FGrpRightSpace, (t.Top + t.Bottom) / 2 - th / 2);
             break;
         }
         }

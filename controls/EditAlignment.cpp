@@ -38,15 +38,15 @@ TEditAlignment::~TEditAlignment() = default;
 
 void TEditAlignment::CreateParams(TCreateParams& params) {
     inherited::CreateParams(params);
-    if (alignment_ == taCenter) params.Style |= ES_CENTER;
-    else if (alignment_ == taRightJustify) params.Style |= ES_RIGHT;
+    params.Style = Editalignment::AlignStyle(params.Style, alignment_);
 }
 
 void TEditAlignment::SetAlignment(TAlignment v) {
     alignment_ = v;
     if (!HandleAllocated()) return;  // CreateParams applies it
-    HWND wnd = WindowHandle();
-    SetWindowLongW(wnd, GWL_STYLE, Editalignment::AlignStyle(GetWindowLongW(wnd, GWL_STYLE), v));
+    // An edit window reads its alignment only when it is made: the style alone would
+    // change nothing on screen, so the window is made again with it.
+    RecreateWnd();
     Refresh();
 }
 

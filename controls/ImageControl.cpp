@@ -177,7 +177,8 @@ bool TImageControl::LoadFromFile(const UnicodeString& fileName) {
 }
 
 bool TImageControl::SetGraphic(TPersistent* graphic) {
-    std::function<void(TPicture&)> assign;
+    // No graphic empties the picture and keeps the object, as setting Picture to none does.
+    std::function<void(TPicture&)> assign = [](TPicture& p) { AssignOrClear(p, nullptr); };
     if (graphic) assign = [graphic](TPicture& p) { p.Assign(*graphic); };
     return TakePicture(assign, UnicodeString());
 }

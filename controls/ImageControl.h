@@ -53,7 +53,7 @@ public:
     // Each returns false instead of raising; a failure leaves no picture and repaints.
     bool LoadFromFile(const AnsiString& fileName);     // 8-bit, in its code page (the system's)
     bool LoadFromFile(const UnicodeString& fileName);  // any path
-    bool SetGraphic(TPersistent* graphic);
+    bool SetGraphic(TPersistent* graphic);  // none: the picture is emptied, its object kept
     bool Clear();
 
     void Paint() override;

@@ -25,6 +25,11 @@ TPoint CaptionPosition(int W, int H, int w, int h, TAlignment alignment, TTextLa
     return TPoint{clamp32(x), clamp32(y)};
 }
 
+TSize AutoSize(TSize caption, bool bordered) {
+    const int m = bordered ? 2 : 0;
+    return TSize{caption.cx + 2 * m, caption.cy + 2 * m};
+}
+
 void LoadAlphaBlend() {
     if (refCount == 0) {
         module = LoadSystemLibrary(L"msimg32.dll");
@@ -105,7 +110,16 @@ void TAALabel::SetdY(int v) {
 
 void TAALabel::SetBorderStyle(TFormBorderStyle v) {
     borderStyle_ = v;
+    AdjustBounds();
     UpdateView();
+}
+
+TSize TAALabel::AutoSizeExtent(const UnicodeString& text) {
+    if (!offscreen_) return inherited::AutoSizeExtent(text);
+    // Paint writes the caption as it is (an ampersand included) in the bitmap's canvas.
+    TCanvas* canvas = offscreen_->Canvas();
+    AssignFont(canvas);
+    return Taalabel::AutoSize(canvas->TextExtent(text), borderStyle_ != bsNone);
 }
 
 void TAALabel::SetBorderColor(TColor v) {

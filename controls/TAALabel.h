@@ -15,6 +15,9 @@ namespace Taalabel {
 // fit starts at the margin. TWAALabel places its caption by the same rule.
 TPoint CaptionPosition(int W, int H, int w, int h, TAlignment alignment, TTextLayout layout, bool bordered, int dX,
                        int dY);
+// The size that shows a caption of the given size whole: inside a border, the margin of
+// 2 on every side.
+TSize AutoSize(TSize caption, bool bordered);
 
 // "AlphaBlend" of msimg32.dll, shared by all labels: the first LoadAlphaBlend loads the
 // library, the ReleaseAlphaBlend that brings the count back to 0 frees it.
@@ -64,6 +67,8 @@ protected:
     // Moves the label one pixel and back, so the parent repaints what lies under it.
     void UpdateView();
     void AssignFont(TCanvas* canvas);
+    // The caption measured as Paint measures it, with the border's margin.
+    TSize AutoSizeExtent(const UnicodeString& text) override;
 
 private:
     void DrawBorder(TCanvas* canvas);

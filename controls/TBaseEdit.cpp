@@ -3,6 +3,8 @@
 #include "Clipbrd.h"
 #include "GdiObjects.h"
 
+#include <imm.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -891,6 +893,15 @@ bool TBaseEdit::IsValidKey(wchar_t key) const { return numbertext::IsValidKey(ke
 
 void TBaseEdit::SetText(const UnicodeString& v) { inherited::SetText(numbertext::FirstLine(v)); }
 
+bool TBaseEdit::ReplaceSelFiltered(const UnicodeString& text) {
+    if (text.IsEmpty()) return false;
+    const auto line = numbertext::PasteText(text, settings_);
+    if (!line) return false;
+    SendMessageW(Handle(), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(line->c_str()));
+    SetSelLength(0);
+    return true;
+}
+
 void TBaseEdit::WMPaste() {
     if (ReadOnly()) return;
     UnicodeString clip;
@@ -899,12 +910,21 @@ void TBaseEdit::WMPaste() {
     } catch (const EClipboardException&) {
         return;  // another program holds the clipboard: nothing to paste
     }
-    if (clip.IsEmpty()) return;
-    const auto line = numbertext::PasteText(clip, settings_);
-    if (!line) return;
-    SendMessageW(Handle(), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(line->c_str()));
-    SetSelLength(0);
-    if (OnAfterPaste) OnAfterPaste(this);
+    if (ReplaceSelFiltered(clip) && OnAfterPaste) OnAfterPaste(this);
+}
+
+void TBaseEdit::WMImeComposition(TMessage& message) {
+    // The edit window would insert the result string itself, past the key filter: it is
+    // taken out of the message and put in here. The rest of the composition goes on.
+    constexpr LPARAM resultFlags = GCS_RESULTSTR | GCS_RESULTCLAUSE | GCS_RESULTREADSTR | GCS_RESULTREADCLAUSE;
+    const UnicodeString result = baseedit::ImeResultReader(Handle());
+    if (message.LParam & ~resultFlags) {
+        TMessage rest = message;
+        rest.LParam &= ~resultFlags;
+        inherited::Dispatch(rest);
+    }
+    message.Result = 0;
+    if (!ReadOnly()) ReplaceSelFiltered(result);
 }
 
 void TBaseEdit::Dispatch(TMessage& message) {
@@ -919,6 +939,10 @@ void TBaseEdit::Dispatch(TMessage& message) {
     case WM_PASTE:
         WMPaste();
         message.Result = 0;
+        return;
+    case WM_IME_COMPOSITION:
+        if (message.LParam & GCS_RESULTSTR) return WMImeComposition(message);
+        inherited::Dispatch(message);
         return;
     default:
         inherited::Dispatch(message);
@@ -998,6 +1022,26 @@ UnicodeString TBaseEdit::FormatRealWithCommas(double value) const {
 }
 
 UnicodeString TBaseEdit::RealToText(double value) const { return numbertext::RealToText(value, settings_); }
+
+namespace baseedit {
+
+UnicodeString ReadImeResult(HWND wnd) {
+    HIMC context = ImmGetContext(wnd);
+    if (!context) return UnicodeString();
+    std::wstring text;
+    const LONG bytes = ImmGetCompositionStringW(context, GCS_RESULTSTR, nullptr, 0);
+    if (bytes > 0) {
+        text.resize(static_cast<size_t>(bytes) / sizeof(wchar_t));
+        const LONG got = ImmGetCompositionStringW(context, GCS_RESULTSTR, text.data(), static_cast<DWORD>(bytes));
+        text.resize(got > 0 ? static_cast<size_t>(got) / sizeof(wchar_t) : 0);
+    }
+    ImmReleaseContext(wnd, context);
+    return UnicodeString(text);
+}
+
+TImeResultReader ImeResultReader = ReadImeResult;
+
+}  // namespace baseedit
 
 namespace Tbaseedit {
 void Register() { RegisterComponents(L"QVRN", {&TBaseEdit::StaticClassInfo()}); }

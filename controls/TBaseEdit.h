@@ -164,6 +164,13 @@ struct TStateColors {
 TColor BackColor(const TStateColors& colors, bool readOnly, bool focused);
 TColor BorderPenColor(const TStateColors& colors, bool readOnly, bool enabled);
 
+// The result string of the input method's composition in a window, which the edit window
+// would otherwise insert itself on WM_IME_COMPOSITION. The default reads it from the
+// window's input context; tests put in a reader of their own.
+using TImeResultReader = UnicodeString (*)(HWND wnd);
+UnicodeString ReadImeResult(HWND wnd);
+extern TImeResultReader ImeResultReader;
+
 }  // namespace baseedit
 
 // ---------------------------------------------------------------------------------------
@@ -273,6 +280,8 @@ protected:
     void KeyPress(wchar_t& key) override;
     void FontChanged() override;
     virtual void WMPaste();
+    // A composition's result string takes the road of a paste, through the key filter.
+    void WMImeComposition(TMessage& message);
     // Sets the edit's own alignment (which recreates the window), then the layout.
     void SetEditAlignment(TAlignment v);
 
@@ -282,6 +291,9 @@ private:
         field = v;
         Invalidate();
     }
+    // Puts the first line of text in place of the selection when every character of it
+    // passes the key filter; false when nothing was put in.
+    bool ReplaceSelFiltered(const UnicodeString& text);
     // The colour and alignment of the read-only or the editable state.
     void ApplyState();
     bool Editing() const { return Focused() && !ReadOnly(); }

@@ -45,7 +45,8 @@ TRect TextRect(int width, int height, int th, bool border) {
 }
 
 UINT TextFlags(TAlignment alignment) {
-    UINT flags = DT_EXPANDTABS | DT_VCENTER;
+    // The text as it is: an ampersand is a character, as it is in the inner edit.
+    UINT flags = DT_EXPANDTABS | DT_VCENTER | DT_NOPREFIX;
     if (alignment == taRightJustify) flags |= DT_RIGHT;
     else if (alignment == taCenter) flags |= DT_CENTER;
     return flags;
@@ -109,7 +110,9 @@ const TClassInfo& TBorderEdit::StaticClassInfo() {
             InnerEditEvent(L"OnKeyDown", &TEdit::OnKeyDown),
             InnerEditEvent(L"OnKeyPress", &TEdit::OnKeyPress),
             EventProp(L"OnDispStr", &TBorderEdit::OnDispStr),
-            Publish(L"TabStop", true),
+            EventProp(L"OnDblClick", &TBorderEdit::OnDblClick),
+            // The user's value, also while editing turns the live one off.
+            BoolProp(L"TabStop", &TBorderEdit::UserTabStop, &TBorderEdit::SetUserTabStop, true),
             Publish(L"ParentBiDiMode"),
             Publish(L"ParentShowHint"),
             Publish(L"PopupMenu"),
@@ -159,6 +162,15 @@ void TBorderEdit::SetText(const UnicodeString& v) {
     }
     stored_ = v;
     Refresh();
+}
+
+bool TBorderEdit::UserTabStop() const { return Editing() ? savedTabStop_ : TabStop(); }
+
+void TBorderEdit::SetUserTabStop(bool v) {
+    if (Editing())
+        savedTabStop_ = v;
+    else
+        SetTabStop(v);
 }
 
 bool TBorderEdit::CanUndo() const { return Editing() && edit_->CanUndo(); }
@@ -215,6 +227,11 @@ void TBorderEdit::SetNoCaption(const UnicodeString& v) {
 void TBorderEdit::SetBorderColor(TColor v) {
     borderColor_ = v;
     Refresh();
+}
+
+void TBorderEdit::ScaleControl(int m, int d) {
+    inherited::ScaleControl(m, d);
+    noCaptionFont_->ScaleBy(m, d);
 }
 
 void TBorderEdit::PenChanged(TObject*) { Refresh(); }
@@ -297,12 +314,13 @@ void TBorderEdit::Click() {
     SetFocus();
 }
 
-void TBorderEdit::SetEditAlignStyle() {
-    HWND wnd = edit_->Handle();
-    LONG style = GetWindowLongW(wnd, GWL_STYLE) & ~0x3;
-    if (alignment_ == taCenter) style |= ES_CENTER;
-    else if (alignment_ == taRightJustify) style |= ES_RIGHT;
-    SetWindowLongW(wnd, GWL_STYLE, style);
+// An edit window takes its alignment only when it is made: the inner edit's own
+// Alignment makes its window again when the value changes.
+void TBorderEdit::SetEditAlignStyle() { edit_->SetAlignment(alignment_); }
+
+bool TBorderEdit::HoldsFocus() const {
+    const HWND focus = GetFocus();
+    return focus && (focus == WindowHandle() || focus == edit_->WindowHandle());
 }
 
 void TBorderEdit::DoEnter() {
@@ -313,6 +331,11 @@ void TBorderEdit::DoEnter() {
         edit_->Font()->Assign(*Font());
         Canvas()->Font()->Assign(*Font());
         inherited::DoEnter();
+        // OnEnter moved the focus on: the exit has run, the entry does not go on.
+        if (!HoldsFocus()) {
+            edit_->OnChange = std::move(change);
+            return;
+        }
         SetEditAlignStyle();
         edit_->SetColor(Color());
         edit_->SetText(stored_);
@@ -331,8 +354,11 @@ void TBorderEdit::DoEnter() {
 }
 
 void TBorderEdit::DoExit() {
-    edit_->Hide();
-    stored_ = edit_->Text();
-    SetTabStop(savedTabStop_);
+    // An entry that ended before the inner edit was shown has nothing to take back.
+    if (Editing()) {
+        edit_->Hide();
+        stored_ = edit_->Text();
+        SetTabStop(savedTabStop_);
+    }
     inherited::DoExit();
 }

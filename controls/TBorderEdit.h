@@ -90,13 +90,21 @@ public:
     TColor BorderColor() const { return borderColor_; }
     void SetBorderColor(TColor v);
 
+    // TabStop as the user set it: while editing, the value kept aside.
+    bool UserTabStop() const;
+    void SetUserTabStop(bool v);
+
     // The stored text as OnDispStr shows it.
     UnicodeString GetDispStr();
 
     void Paint() override;
     void Click() override;
+    void ScaleControl(int m, int d) override;
 
     TDispStrEvent OnDispStr;
+    // Fired by a double click in the inner edit only, with the control as Sender; it
+    // stands in for the inherited event, which a click on the margin would fire.
+    TNotifyEvent OnDblClick;
 
 protected:
     void DoEnter() override;
@@ -107,6 +115,8 @@ private:
     void FontChanged(TObject*);
     void EditDblClick(TObject*);
     void SetEditAlignStyle();
+    // The focus is on the control or its inner edit.
+    bool HoldsFocus() const;
     int LineHeight();
     void PaintCells(TCanvas* c, const UnicodeString& s);
 

@@ -1,5 +1,6 @@
 #include "WAALabel.h"
 
+#include "GdiObjects.h"
 #include "GdiPlusCanvas.h"
 #include "TAALabel.h"
 
@@ -75,7 +76,28 @@ void TWAALabel::SetdY(int v) {
 
 void TWAALabel::SetBorderStyle(TFormBorderStyle v) {
     borderStyle_ = v;
+    AdjustBounds();
     Invalidate();
+}
+
+TSize TWAALabel::AutoSizeExtent(const UnicodeString& text) {
+    // Measured by GDI+, as Paint places the caption.
+    const TWindowDC screen(nullptr);
+    TCanvas canvas;
+    canvas.SetHandle(screen);
+    canvas.Font()->Assign(*Font());
+    TGdiPlusCanvas g;
+    TSize size{};
+    if (g.Startup() && g.BeginDraw(&canvas, false, 0, false, 0)) {
+        int w = 0, h = 0;
+        g.TextExtent(text, w, h);
+        size = TSize{w, h};
+        g.EndDraw();
+    }
+    g.Shutdown();
+    canvas.SetHandle(nullptr);
+    if (size.cx <= 0 && size.cy <= 0) return inherited::AutoSizeExtent(text);
+    return Taalabel::AutoSize(size, borderStyle_ != bsNone);
 }
 
 void TWAALabel::SetBorderColor(TColor v) {

@@ -58,6 +58,10 @@ public:
 
     void Paint() override;
 
+protected:
+    // The caption measured as Paint measures it (GDI+), with the border's margin.
+    TSize AutoSizeExtent(const UnicodeString& text) override;
+
 private:
     bool alphaBlend_ = false;
     int alphaBlendValue_ = 0;

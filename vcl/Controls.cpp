@@ -851,10 +851,7 @@ void TControl::SendToBack() {
 
 void TControl::ScaleControl(int m, int d) {
     if (m == d || d == 0) return;
-    if (!parentFont_) {
-        font_->SetPixelsPerInch(MulDiv(font_->PixelsPerInch(), m, d));
-        font_->SetHeight(MulDiv(font_->Height(), m, d));
-    }
+    if (!parentFont_) font_->ScaleBy(m, d);
     // Scale edges rather than sizes, so neighbours that touched still touch.
     const int l = MulDiv(left_, m, d), t = MulDiv(top_, m, d);
     const int r = MulDiv(left_ + width_, m, d), b = MulDiv(top_ + height_, m, d);

@@ -72,6 +72,11 @@ public:
     void SetStyle(uint32_t v);
     int PixelsPerInch() const { return ppi_; }
     void SetPixelsPerInch(int v) { ppi_ = v; }
+    // Scales the font by m / d, as a control's font follows its monitor's DPI.
+    void ScaleBy(int m, int d) {
+        ppi_ = MulDiv(ppi_, m, d);
+        SetHeight(MulDiv(height_, m, d));
+    }
 
     HFONT Handle() const;
     TNotifyEvent OnChange;

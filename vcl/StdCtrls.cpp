@@ -426,23 +426,26 @@ void TCustomLabel::AdjustBounds() {
     UnicodeString text = Caption();
     // An empty caption still keeps one line's height, so the label stays visible.
     if (text.IsEmpty() || (showAccelChar_ && text == L"&")) text += L' ';
-    RECT r{0, 0, wordWrap_ ? width_ : 0, 0};
-    {
-        const TWindowDC dc(nullptr);
-        const TSelectObject keep(dc, Font()->Handle());
-        DrawTextW(dc, text.c_str(), -1, &r, TextFlags() | DT_CALCRECT);
-    }
+    const TSize size = AutoSizeExtent(text);
     int left = left_;
     // A right-aligned label keeps its right edge where it was.
-    if (!wordWrap_ && alignment_ == taRightJustify) left += width_ - r.right;
+    if (!wordWrap_ && alignment_ == taRightJustify) left += width_ - size.cx;
     adjusting_ = true;
     try {
-        SetBounds(left, top_, r.right, r.bottom);
+        SetBounds(left, top_, size.cx, size.cy);
     } catch (...) {
         adjusting_ = false;
         throw;
     }
     adjusting_ = false;
+}
+
+TSize TCustomLabel::AutoSizeExtent(const UnicodeString& text) {
+    RECT r{0, 0, wordWrap_ ? width_ : 0, 0};
+    const TWindowDC dc(nullptr);
+    const TSelectObject keep(dc, Font()->Handle());
+    DrawTextW(dc, text.c_str(), -1, &r, TextFlags() | DT_CALCRECT);
+    return TSize{r.right, r.bottom};
 }
 
 void TCustomLabel::SetAlignment(TAlignment v) {

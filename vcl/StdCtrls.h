@@ -206,6 +206,10 @@ public:
 
 protected:
     void FontChanged() override;
+    // The size AutoSize gives the label for text: DrawText's measure in the label's font,
+    // wrapped at the current width under WordWrap. A label that draws more around its
+    // caption (a frame, a margin) adds that room.
+    virtual TSize AutoSizeExtent(const UnicodeString& text);
     // DrawTextW flags for the current settings (without DT_CALCRECT).
     UINT TextFlags() const;
     // Background colour when not transparent: the parent's while ParentColor holds.

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <memory>
 #include <filesystem>
@@ -82,6 +83,26 @@ TEST(AAFontLayout, AdvancesDoNotOverflow) {
     const auto placed = Layout("AAA", 2147483000, 0, {1024, 2147482000, 0, 4});
     ASSERT_EQ(placed.size(), 3u);
     EXPECT_GT(placed[2].X, placed[1].X);
+}
+
+TEST(AAFontLayout, SpacingAndTabSizeActWithinTheirBounds) {
+    // Eight tabs of the largest values would run past 2^63 unbounded.
+    struct Case {
+        int spacing, tabSize;
+        int64_t tab;  // one tab's advance at size 24
+    };
+    const Case cases[] = {
+        {INT_MAX, INT_MAX, (24 + int64_t{MaxSpacing}) * MaxTabSize / 2},
+        {INT_MIN, INT_MAX, (24 - int64_t{MaxSpacing}) * MaxTabSize / 2},
+        {INT_MAX, INT_MIN, (24 + int64_t{MaxSpacing}) * -MaxTabSize / 2},
+        {MaxSpacing, MaxTabSize, (24 + int64_t{MaxSpacing}) * MaxTabSize / 2},  // the bounds themselves
+        {-7, 9, (24 - 7) * 9 / 2},
+    };
+    for (const Case& c : cases) {
+        const auto placed = Layout(std::string(8, '\t') + "A", 5, 7, {24, c.spacing, 0, c.tabSize});
+        ASSERT_EQ(placed.size(), 1u);
+        EXPECT_EQ(placed[0].X, 5 + 8 * c.tab) << c.spacing << " " << c.tabSize;
+    }
 }
 
 TEST(AAFontRanges, SizeAndShiftOutsideTheirRangesRaise) {

@@ -6,6 +6,7 @@
 #include "TestPrint.h"
 
 #include <windows.h>
+#include <imm.h>
 
 #include <gtest/gtest.h>
 
@@ -414,6 +415,56 @@ TEST_F(BaseEditTest, TypedKeysPassTheFilterAndEnterNeverBreaksTheLine) {
     // A text set with line breaks keeps its first line.
     e->SetText(L"7\r\n8");
     EXPECT_EQ(e->Text(), L"7");
+}
+
+namespace {
+
+// What the input method hands over as its result, in place of a real composition.
+std::wstring imeResult;
+UnicodeString ReadTestImeResult(HWND) { return UnicodeString(imeResult); }
+
+struct TestImeResult {
+    TestImeResult() { baseedit::ImeResultReader = ReadTestImeResult; }
+    ~TestImeResult() { baseedit::ImeResultReader = baseedit::ReadImeResult; }
+};
+
+void Compose(TWinControl* c, const wchar_t* result) {
+    imeResult = result;
+    SendMessageW(c->Handle(), WM_IME_COMPOSITION, 0, GCS_RESULTSTR | GCS_RESULTREADSTR);
+    Pump();
+}
+
+}  // namespace
+
+TEST_F(BaseEditTest, InputMethodResultPassesTheFilterLikeAPaste) {
+    TestImeResult ime;
+    TBaseEdit* e = form->IntEdit;
+    Focus(e);
+    e->SetText(L"");
+    struct Case {
+        const wchar_t* result;
+        const wchar_t* text;  // afterwards
+    };
+    const Case cases[] = {
+        {L"12", L"12"},
+        {L"ab", L"12"},     // letters through the input method are refused like typed ones
+        {L"3x", L"12"},     // the whole result or nothing, as a paste
+        {L"4\r\n5", L"124"},  // its first line
+    };
+    for (const Case& c : cases) {
+        Compose(e, c.result);
+        EXPECT_EQ(e->Text(), c.text) << c.result;
+    }
+    EXPECT_EQ(form->Pastes, 0);  // no paste happened
+
+    // A field without a filter takes any text; a read-only one none.
+    TBaseEdit* plain = form->PlainEdit;
+    Focus(plain);
+    Compose(plain, L"あい");
+    EXPECT_EQ(plain->Text(), L"あい");
+    plain->SetReadOnly(true);
+    Compose(plain, L"う");
+    EXPECT_EQ(plain->Text(), L"あい");
 }
 
 TEST_F(BaseEditTest, EnterReachesTheDefaultButton) {

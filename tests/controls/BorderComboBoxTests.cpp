@@ -145,6 +145,36 @@ TEST_F(BorderComboBoxTest, SettersRepaintLater) {
     EXPECT_EQ(At(0, 10), kRed);
 }
 
+TEST_F(BorderComboBoxTest, ListOnlySelectionLeavesTheFlatFaceOnScreen) {
+    combo->SetStyle(csDropDownList);
+    for (const wchar_t* item : {L"one", L"two", L"three"}) combo->Items()->Add(item);
+    combo->SetFocus();
+    Pump();
+    const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
+    const int y = Client().Bottom / 2;
+    auto highlighted = [&] {
+        for (int x = 2; x < 90; ++x)
+            if (ScreenPixel(combo->Handle(), x, y) == highlight) return true;
+        return false;
+    };
+    struct Case {
+        const char* how;
+        std::function<void()> select;
+    };
+    const Case cases[] = {
+        {"arrow key", [&] { SendMessageW(combo->Handle(), WM_KEYDOWN, VK_DOWN, 1); }},
+        {"code", [&] { combo->SetItemIndex(2); }},
+    };
+    for (const Case& c : cases) {
+        const int before = combo->ItemIndex();
+        c.select();
+        Pump();
+        EXPECT_NE(combo->ItemIndex(), before) << c.how;
+        EXPECT_FALSE(highlighted()) << c.how;
+        EXPECT_EQ(ScreenPixel(combo->Handle(), 0, y), kBlue) << c.how;
+    }
+}
+
 TEST_F(BorderComboBoxTest, FormFileRoundTrip) {
     combo->SetName(L"Kind");
     combo->SetBorderColor(clGray);

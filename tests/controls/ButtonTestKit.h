@@ -52,6 +52,12 @@ inline void HoldKey(int vk, bool held) {
 // What the window paints, as a pixel of a memory copy (WM_PRINT of the client area).
 using pixelreadback::PaintedPixel;
 
+// Smallest rectangle around the painted pixels of one colour; empty when there are none.
+inline TRect ColourBounds(HWND wnd, COLORREF colour) {
+    const RECT r = pixelreadback::ColourBounds(wnd, colour, nullptr, true);
+    return TRect{r.left, r.top, r.right, r.bottom};
+}
+
 // A popup menu that records where it was asked to show instead of showing; a test may
 // give it something to do while "open".
 class TRecordingMenu : public TPopupMenu {

@@ -249,6 +249,50 @@ TEST_F(CuteButtonTest, DropDownAtOnceShowsTheMenuBelowAndSwallowsTheClick) {
     EXPECT_TRUE(clicks.empty());
 }
 
+TEST_F(CuteButtonTest, DropDownByKeyKeepsTheInnerBevel) {
+    // Never pressed with the mouse: the release that ends the drop-down has no saved
+    // bevels to bring back.
+    struct Case {
+        const char* how;
+        std::function<void(TCuteButton*)> drop;
+    };
+    const Case cases[] = {
+        {"accelerator", [](TCuteButton* b) {
+             TMessage m{CM_DIALOGCHAR, L'g', 0, 0};
+             b->Dispatch(m);
+         }},
+        {"enter", [](TCuteButton* b) {
+             b->SetFocus();
+             Pump();
+             PostKey(b->Handle(), VK_RETURN, true);
+         }},
+    };
+    for (const Case& c : cases) {
+        auto* b = MakeButton();
+        b->SetCaption(L"&Go");
+        auto* menu = new TRecordingMenu(form);
+        b->SetDropDownMenu(menu);
+        c.drop(b);
+        EXPECT_EQ(menu->Shown, 1) << c.how;
+        EXPECT_EQ(b->BevelInner(), bvRaised) << c.how;
+        EXPECT_EQ(b->BevelOuter(), bvRaised) << c.how;  // resting with TabFocusUp
+        delete b;
+    }
+
+    // After a mouse press has ended, its saved pair is spent: a later flat look stays.
+    auto* b = MakeButton();
+    b->SetCaption(L"&Go");
+    LeftDown(b);
+    LeftUp(b);
+    b->SetFlat(true);
+    auto* menu = new TRecordingMenu(form);
+    b->SetDropDownMenu(menu);
+    TMessage m{CM_DIALOGCHAR, L'g', 0, 0};
+    b->Dispatch(m);
+    EXPECT_EQ(menu->Shown, 1);
+    EXPECT_EQ(b->BevelInner(), bvNone);
+}
+
 TEST_F(CuteButtonTest, DelayedDropDownWaitsForAHeldPress) {
     auto* b = MakeButton();
     auto* menu = new TRecordingMenu(form);
@@ -448,6 +492,31 @@ TEST_F(CuteButtonTest, PictureBesideTheCaptionWithItsTransparentColour) {
     EXPECT_EQ(PaintedPixel(b->Handle(), 36, 12), RGB(255, 255, 255));
     EXPECT_EQ(PaintedPixel(b->Handle(), 44, 15), RGB(0, 128, 0));
     EXPECT_EQ(PaintedPixel(b->Handle(), 45, 16), RGB(255, 255, 255));
+}
+
+TEST_F(CuteButtonTest, DisabledCaptionHighlightLiesUnderTheCaption) {
+    // A picture moves the caption; the highlight copy moves with it.
+    for (TAlignment a : {taCenter, taLeftJustify, taRightJustify}) {
+        auto* b = MakeButton();
+        b->SetColor(clYellow);
+        b->SetCaption(L"Go");
+        b->SetAlignment(a);
+        TBitmap* bmp = b->Picture()->Bitmap();
+        bmp->SetSize(16, 16);
+        bmp->Canvas()->Brush()->SetColor(clFuchsia);
+        bmp->Canvas()->FillRect(Rect(0, 0, 16, 16));
+        b->SetEnabled(false);
+        const TRect caption = ColourBounds(b->Handle(), GetSysColor(COLOR_BTNSHADOW));
+        const TRect highlight = ColourBounds(b->Handle(), GetSysColor(COLOR_BTNHIGHLIGHT));
+        ASSERT_GT(caption.Width(), 0) << a;
+        // Right-justified, the caption runs past the button's edge and is cut there.
+        EXPECT_EQ(highlight.Bottom, caption.Bottom + 1) << a;
+        EXPECT_GE(highlight.Left, caption.Left) << a;
+        EXPECT_LE(highlight.Left, caption.Left + 1) << a;
+        EXPECT_GE(highlight.Right, caption.Right) << a;
+        EXPECT_LE(highlight.Right, caption.Right + 1) << a;
+        delete b;
+    }
 }
 
 // The button's part of a form file.

@@ -70,6 +70,32 @@ TEST_F(CuteButtonExTest, PictureAboveTheCaption) {
     EXPECT_EQ(PaintedPixel(h, 41, 20), kFace);
 }
 
+TEST_F(CuteButtonExTest, DisabledCaptionHighlightLiesUnderTheCaption) {
+    struct Case {
+        TTextLayout layout;
+        int height;
+    };
+    for (const Case& c : {Case{tlBottom, 48}, Case{tlTop, 48}, Case{tlCenter, 25}}) {
+        auto* b = MakeButton();
+        b->SetColor(clYellow);
+        b->SetBevelHighlight(clRed);
+        b->SetBevelShadow(clBlue);
+        b->SetHeight(c.height);
+        b->SetCaption(L"Go");
+        b->SetLayout(c.layout);
+        FillStrip(b->Picture()->Bitmap(), 1);
+        b->SetEnabled(false);
+        const TRect caption = ColourBounds(b->Handle(), GetSysColor(COLOR_BTNSHADOW));
+        const TRect highlight = ColourBounds(b->Handle(), GetSysColor(COLOR_BTNHIGHLIGHT));
+        ASSERT_GT(caption.Width(), 0) << c.layout;
+        EXPECT_EQ(highlight.Right, caption.Right + 1) << c.layout;
+        EXPECT_EQ(highlight.Bottom, caption.Bottom + 1) << c.layout;
+        EXPECT_GE(highlight.Top, caption.Top) << c.layout;
+        EXPECT_LE(highlight.Top, caption.Top + 1) << c.layout;
+        delete b;
+    }
+}
+
 TEST_F(CuteButtonExTest, SettersOnlyStoreAndAskForAPaint) {
     // No parent, no window: nothing to paint on, nothing created.
     TCuteButtonEx b(nullptr);

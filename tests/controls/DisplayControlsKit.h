@@ -31,6 +31,11 @@ struct FormTest : ::testing::Test {
 
 using pixelreadback::PrintedPixel;
 using pixelreadback::PrintedPixels;
+// Smallest rectangle around the printed pixels of one colour; empty when there are none.
+inline TRect PrintedColourBounds(HWND wnd, COLORREF colour) {
+    const RECT r = pixelreadback::ColourBounds(wnd, colour);
+    return TRect{r.left, r.top, r.right, r.bottom};
+}
 // Colour of one pixel on the screen, in the window's client coordinates.
 COLORREF ScreenPixel(HWND wnd, int x, int y);
 

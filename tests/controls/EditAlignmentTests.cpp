@@ -68,6 +68,25 @@ TEST_F(EditAlignmentTest, AlignmentRewritesTheStyleEveryTime) {
     EXPECT_EQ(edit->TEdit::Alignment(), taLeftJustify);  // the edit's own stays
 }
 
+TEST_F(EditAlignmentTest, AlignmentOnALiveEditMovesTheText) {
+    // The edit window reads its alignment only when it is made.
+    edit->SetColor(clWhite);
+    edit->Font()->SetColor(clBlue);
+    edit->SetText(L"W");
+    RECT client;
+    GetClientRect(edit->Handle(), &client);
+    const int width = client.right;
+    for (TAlignment a : {taRightJustify, taCenter, taLeftJustify}) {
+        edit->SetAlignment(a);
+        const TRect ink = PrintedColourBounds(edit->Handle(), kBlue);
+        ASSERT_GT(ink.Width(), 0) << a;
+        if (a == taRightJustify) EXPECT_GT(ink.Left, width * 3 / 4) << ink.Left;
+        if (a == taCenter) EXPECT_NEAR((ink.Left + ink.Right) / 2, width / 2, 4) << ink.Left;
+        if (a == taLeftJustify) EXPECT_LT(ink.Left, width / 4) << ink.Left;
+        EXPECT_EQ(edit->Text(), UnicodeString(L"W"));
+    }
+}
+
 TEST_F(EditAlignmentTest, AlignmentBeforeAParentWaitsForTheWindow) {
     auto* loose = new TEditAlignment(form);
     EXPECT_NO_THROW(loose->SetAlignment(taRightJustify));

@@ -208,8 +208,12 @@ TEST_F(ImageControlTest, SetGraphicClearAndPictureProperty) {
     EXPECT_TRUE(PumpUntil([&] { return OnScreen(5, 5) == kRed; }));
     EXPECT_TRUE(view->FileName().IsEmpty());
 
-    EXPECT_FALSE(view->SetGraphic(nullptr));
-    EXPECT_EQ(view->Picture(), nullptr);
+    // No graphic empties the picture in place, as setting Picture to none does.
+    TPicture* object = view->Picture();
+    EXPECT_TRUE(view->SetGraphic(nullptr));
+    ASSERT_EQ(view->Picture(), object);
+    EXPECT_EQ(view->Picture()->Width(), 0);
+    EXPECT_EQ(At(5, 5), kWhite);
 
     ASSERT_TRUE(view->SetGraphic(source.Graphic()));
     EXPECT_EQ(At(5, 5), kRed);

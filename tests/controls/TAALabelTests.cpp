@@ -1,6 +1,7 @@
 // TAALabel: caption placement, the shared AlphaBlend reference, painted pixels of the
 // blend and the form file.
 #include "ControlSet.h"
+#include "LabelTestKit.h"
 #include "Menus.h"
 #include "PixelReadback.h"
 #include "TAALabel.h"
@@ -193,6 +194,15 @@ TEST_F(LabelForm, BorderAndUnblendedCaptionStayAtFullStrength) {
     label->SetStrAlphaBlend(true);
     EXPECT_EQ(At(10, 12), RGB(0, 0, 0));
     EXPECT_EQ(At(0, 0), RGB(255, 0, 0));
+}
+
+TEST_F(LabelForm, AutoSizeMakesRoomForTheBorder) {
+    label->Font()->SetColor(clWhite);
+    label->Font()->SetHeight(-24);
+    label->SetCaption(L"\x2588\x2588");
+    label->SetBorderColor(clRed);
+    label->SetAutoSize(true);
+    labelkit::ExpectBorderMakesRoom(form.get(), label, RGB(255, 255, 255), RGB(255, 0, 0));
 }
 
 TEST_F(LabelForm, SettersKeepThePlaceAndRefuseBadAlpha) {

@@ -107,9 +107,9 @@ TEST(BorderEditText, RectangleFlagsAndInnerEdit) {
     EXPECT_EQ(Tborderedit::TextRect(100, 24, 14, false), Rect(1, 5, 100, 23));
     EXPECT_EQ(Tborderedit::TextRect(100, 24, 14, true), Rect(2, 5, 99, 23));
     EXPECT_EQ(Tborderedit::TextRect(100, 10, 15, false).Top, -2);  // a taller text starts above
-    EXPECT_EQ(Tborderedit::TextFlags(taLeftJustify), UINT(DT_EXPANDTABS | DT_VCENTER));
-    EXPECT_EQ(Tborderedit::TextFlags(taRightJustify), UINT(DT_EXPANDTABS | DT_VCENTER | DT_RIGHT));
-    EXPECT_EQ(Tborderedit::TextFlags(taCenter), UINT(DT_EXPANDTABS | DT_VCENTER | DT_CENTER));
+    EXPECT_EQ(Tborderedit::TextFlags(taLeftJustify), UINT(DT_EXPANDTABS | DT_VCENTER | DT_NOPREFIX));
+    EXPECT_EQ(Tborderedit::TextFlags(taRightJustify), UINT(DT_EXPANDTABS | DT_VCENTER | DT_NOPREFIX | DT_RIGHT));
+    EXPECT_EQ(Tborderedit::TextFlags(taCenter), UINT(DT_EXPANDTABS | DT_VCENTER | DT_NOPREFIX | DT_CENTER));
 
     EXPECT_EQ(Tborderedit::InnerEditBounds(100, 24, 16, true), Rect(2, 4, 2 + 97, 20));
     EXPECT_EQ(Tborderedit::InnerEditBounds(100, 24, 16, false), Rect(1, 4, 1 + 99, 20));
@@ -120,6 +120,9 @@ namespace {
 
 constexpr COLORREF kWhite = RGB(255, 255, 255), kRed = RGB(255, 0, 0), kBlue = RGB(0, 0, 255),
                    kGreen = RGB(0, 128, 0);
+
+// Where the text's colour, blue, lies in what a window prints.
+TRect InkBounds(HWND wnd) { return PrintedColourBounds(wnd, RGB(0, 0, 255)); }
 
 struct BorderEditTest : FormTest {
     void SetUp() override {
@@ -190,6 +193,110 @@ TEST_F(BorderEditTest, FocusShowsTheInnerEditAndLeavingStoresItsText) {
     EXPECT_FALSE(box->Edit()->Visible());
     EXPECT_TRUE(box->TabStop());
     EXPECT_EQ(box->Text(), UnicodeString(L"xyz!"));
+}
+
+TEST_F(BorderEditTest, EnterHandlerThatMovesTheFocusOnKeepsTheText) {
+    box->SetText(L"kept");
+    box->SetTabStop(false);
+    other->SetFocus();
+    Pump();
+    box->OnEnter = [this](TObject*) {
+        ++enters;
+        other->SetFocus();
+    };
+    box->SetFocus();
+    Pump();
+    EXPECT_EQ(enters, 1);
+    EXPECT_EQ(exits, 1);
+    EXPECT_EQ(textAtExit, UnicodeString(L"kept"));
+    EXPECT_EQ(box->Text(), UnicodeString(L"kept"));
+    EXPECT_FALSE(box->Edit()->Visible());
+    EXPECT_EQ(GetFocus(), other->Handle());
+    EXPECT_FALSE(box->TabStop());  // the user's value, untouched by the ended entry
+
+    // The next entry runs whole.
+    box->OnEnter = nullptr;
+    box->SetFocus();
+    Pump();
+    EXPECT_TRUE(box->Edit()->Visible());
+    EXPECT_EQ(box->Edit()->Text(), UnicodeString(L"kept"));
+}
+
+TEST_F(BorderEditTest, FormFileKeepsTheUsersTabStopWhileEditing) {
+    box->SetName(L"Code");
+    box->SetFocus();
+    Pump();
+    ASSERT_TRUE(box->Edit()->Visible());
+    ASSERT_FALSE(box->TabStop());  // off while the inner edit has the focus
+    std::string text = WriteForm(form);
+    EXPECT_EQ(ComponentText(text, "Code").find("TabStop"), std::string::npos) << text;
+
+    // Set while editing, the value comes back when the editing ends.
+    box->SetUserTabStop(false);
+    EXPECT_FALSE(box->UserTabStop());
+    text = WriteForm(form);
+    EXPECT_NE(ComponentText(text, "Code").find("TabStop = False"), std::string::npos) << text;
+    other->SetFocus();
+    Pump();
+    EXPECT_FALSE(box->TabStop());
+}
+
+TEST_F(BorderEditTest, InnerEditShowsTheTextAligned) {
+    // An edit window reads its alignment when it is made; the text must not jump to the
+    // left on entry.
+    box->SetText(L"W");
+    box->Font()->SetColor(clBlue);
+    for (TAlignment a : {taRightJustify, taCenter, taLeftJustify}) {
+        other->SetFocus();
+        Pump();
+        box->SetAlignment(a);
+        box->SetFocus();
+        Pump();
+        ASSERT_TRUE(box->Edit()->Visible());
+        SendMessageW(box->Edit()->Handle(), EM_SETSEL, 0, 0);  // the text in its own colour
+        const TRect ink = InkBounds(box->Edit()->Handle());
+        const int width = box->Edit()->ClientWidth();
+        ASSERT_GT(ink.Width(), 0) << a;
+        if (a == taRightJustify) EXPECT_GT(ink.Left, width * 3 / 4) << ink.Left;
+        if (a == taCenter) EXPECT_NEAR((ink.Left + ink.Right) / 2, width / 2, 4) << ink.Left;
+        if (a == taLeftJustify) EXPECT_LT(ink.Left, width / 4) << ink.Left;
+        EXPECT_EQ(box->Edit()->Text(), UnicodeString(L"W"));
+    }
+}
+
+TEST_F(BorderEditTest, FaceShowsAnAmpersandAsItIs) {
+    box->Font()->SetColor(clBlue);
+    auto inkRight = [&](const wchar_t* text) {
+        box->SetText(text);
+        return InkBounds(box->Handle()).Right;
+    };
+    // As an accelerator prefix the ampersand would vanish and 'A&B' be as wide as 'AB'.
+    EXPECT_GT(inkRight(L"A&B"), inkRight(L"AB") + 2);
+}
+
+TEST_F(BorderEditTest, DoubleClickOnlyInTheInnerEdit) {
+    std::vector<TObject*> dbl;
+    box->OnDblClick = [&](TObject* s) { dbl.push_back(s); };
+    box->SetFocus();
+    Pump();
+    ASSERT_TRUE(box->Edit()->Visible());
+    // The margin around the inner edit is the control's own window.
+    SendMessageW(box->Handle(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(0, 0));
+    SendMessageW(box->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(0, 0));
+    EXPECT_TRUE(dbl.empty());
+    SendMessageW(box->Edit()->Handle(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(3, 3));
+    SendMessageW(box->Edit()->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(3, 3));
+    ASSERT_EQ(dbl.size(), 1u);
+    EXPECT_EQ(dbl[0], box);
+}
+
+TEST_F(BorderEditTest, PlaceholderFontScalesWithTheForm) {
+    box->NoCaptionFont()->SetHeight(-12);
+    box->Font()->SetHeight(-12);
+    form->ScaleControl(144, 96);
+    EXPECT_EQ(box->Font()->Height(), -18);
+    EXPECT_EQ(box->NoCaptionFont()->Height(), -18);
+    EXPECT_EQ(box->NoCaptionFont()->PixelsPerInch(), box->Font()->PixelsPerInch());
 }
 
 TEST_F(BorderEditTest, ClickEntersEditing) {

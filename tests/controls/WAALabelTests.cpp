@@ -1,6 +1,7 @@
 // TWAALabel: the notation measure and renderer, the GDI+ painting with its two
 // transparencies and the form file.
 #include "ControlSet.h"
+#include "LabelTestKit.h"
 #include "PixelReadback.h"
 #include "WAALabel.h"
 
@@ -195,6 +196,13 @@ TEST_F(WLabelForm, BorderInItsColourAndCaptionInsideTheMargin) {
     EXPECT_EQ(At(0, 0), RGB(0, 0, 255));
     EXPECT_EQ(At(89, 39), RGB(0, 0, 255));
     EXPECT_EQ(At(45, 0), RGB(0, 0, 255));
+}
+
+TEST_F(WLabelForm, AutoSizeMakesRoomForTheBorder) {
+    BlockCaption();
+    label->SetBorderColor(clBlue);
+    label->SetAutoSize(true);
+    labelkit::ExpectBorderMakesRoom(form.get(), label, RGB(0, 0, 0), RGB(0, 0, 255));
 }
 
 TEST_F(WLabelForm, RepaintsLeaveNoObjectsBehind) {

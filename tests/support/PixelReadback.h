@@ -51,6 +51,29 @@ inline COLORREF PaintedPixel(HWND wnd, int x, int y) {
     return c;
 }
 
+// Smallest rectangle around the pixels of one colour that the window paints (with its
+// child windows when asked), inside area (the whole client area when none) and relative
+// to the area's corner; all 0 when there are none.
+inline RECT ColourBounds(HWND wnd, COLORREF colour, const RECT* area = nullptr, bool children = false) {
+    RECT box{0, 0, 0, 0};
+    bool any = false;
+    const UINT message = children ? WM_PRINT : WM_PRINTCLIENT;
+    const LPARAM flags = PRF_CLIENT | PRF_ERASEBKGND | (children ? PRF_CHILDREN : 0);
+    PrintInto(wnd, message, flags, [&](HDC dc, int w, int h) {
+        const RECT r = area ? *area : RECT{0, 0, w, h};
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) {
+                if (GetPixel(dc, x, y) != colour) continue;
+                const LONG cx = x - r.left, cy = y - r.top;
+                box = any ? RECT{std::min(box.left, cx), std::min(box.top, cy), std::max(box.right, cx + 1),
+                                 std::max(box.bottom, cy + 1)}
+                          : RECT{cx, cy, cx + 1, cy + 1};
+                any = true;
+            }
+    });
+    return box;
+}
+
 // Every printed pixel, row by row.
 inline std::vector<COLORREF> PrintedPixels(HWND wnd) {
     std::vector<COLORREF> pixels;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -412,6 +413,22 @@ TEST_F(StreamingTest, InheritedPropertyWithNewDefaultAndHiddenOneSurviveARoundTr
     TTestForm kept(nullptr);
     ReadComponentText(&kept, "object F: TTestForm\n object G: TWidget\n Hint = 'x'\n end\nend\n");
     EXPECT_EQ(static_cast<TWidget*>(kept.FindComponent(L"G"))->Hint(), L"x");
+}
+
+TEST_F(StreamingTest, ReadsSignedDecimalAndHexadecimalIntegers) {
+    struct Case {
+        const char* text;
+        int value;
+    };
+    const Case cases[] = {
+        {"-$10", -16},          {"$10", 16},         {"-$80000000", INT_MIN}, {"$7FFFFFFF", INT_MAX},
+        {"+$1F", 31},           {"-$0", 0},          {"-2147483648", INT_MIN}, {"-12", -12},
+    };
+    for (const Case& c : cases) {
+        TTestForm form(nullptr);
+        ReadComponentText(&form, std::string("object F: TTestForm\n  Count = ") + c.text + "\nend\n");
+        EXPECT_EQ(form.Count(), c.value) << c.text;
+    }
 }
 
 struct BadForm {

@@ -283,6 +283,37 @@ TEST_F(ImageTest, AutoSizeTakesThePicturesSizeAndTheIconIsDrawn) {
     EXPECT_GT(drawn, 10);
 }
 
+TEST_F(ImageTest, PictureBeyondTheControlIsCutAtItsEdges) {
+    // A 10 x 10 image showing a 40 x 40 picture unscaled: outside its own rectangle the
+    // panel keeps its colour, whether painted straight, through a buffer or printed.
+    ShowForm();
+    for (bool buffered : {false, true}) {
+        auto* panel = Make<TPanel>(0, 0, 100, 100);
+        panel->SetBevelOuter(bvNone);
+        panel->SetColor(clWhite);
+        panel->SetDoubleBuffered(buffered);
+        auto* image = Make<TImage>(20, 30, 10, 10, panel);
+        TBitmap* bitmap = image->Picture()->Bitmap();
+        bitmap->SetSize(40, 40);
+        bitmap->Canvas()->Brush()->SetColor(clRed);
+        bitmap->Canvas()->FillRect(Rect(0, 0, 40, 40));
+        const RECT printed = pixelreadback::ColourBounds(panel->Handle(), RGB(255, 0, 0));
+        EXPECT_EQ(printed.left, 20) << buffered;
+        EXPECT_EQ(printed.top, 30) << buffered;
+        EXPECT_EQ(printed.right, 30) << buffered;
+        EXPECT_EQ(printed.bottom, 40) << buffered;
+
+        // On the screen, after a real paint of the panel.
+        RedrawWindow(panel->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        HDC dc = GetDC(panel->Handle());
+        EXPECT_EQ(GetPixel(dc, 25, 35), RGB(255, 0, 0)) << buffered;
+        for (auto [x, y] : {std::pair{30, 35}, {25, 40}, {45, 55}, {19, 35}, {25, 29}})
+            EXPECT_EQ(GetPixel(dc, x, y), RGB(255, 255, 255)) << buffered << " " << x << "," << y;
+        ReleaseDC(panel->Handle(), dc);
+        delete panel;
+    }
+}
+
 using ShapeTest = HostForm;
 
 TEST_F(ShapeTest, AOnePixelRectangleIsALineInThePenColour) {
