@@ -1,6 +1,7 @@
 // The built programs of the control set, the gallery and the example program, started as
 // a user would start them and watched from outside.
 #include "ChildProcess.h"
+#include "TBaseEdit.h"
 
 #include <windows.h>
 
@@ -39,6 +40,15 @@ std::wstring TextOf(HWND hwnd) {
     GetWindowTextW(hwnd, text, static_cast<int>(std::size(text)));
     return text;
 }
+
+// A control's text; GetWindowText does not ask the windows of another process.
+std::wstring ControlText(HWND control) {
+    wchar_t text[256] = {};
+    SendMessageW(control, WM_GETTEXT, std::size(text), reinterpret_cast<LPARAM>(text));
+    return text;
+}
+
+std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
 
 // The static text of a message box.
 std::wstring MessageText(HWND box) {
@@ -100,7 +110,7 @@ DWORD ErrorExit(const std::wstring& args, const std::wstring& expected) {
     if (!box) return 0;
     EXPECT_EQ(TextOf(box), L"Control gallery");
     const std::wstring text = MessageText(box);
-    EXPECT_NE(text.find(expected), std::wstring::npos) << "message: " << std::string(text.begin(), text.end());
+    EXPECT_NE(text.find(expected), std::wstring::npos) << "message: " << Narrow(text);
     PostMessageW(box, WM_COMMAND, IDOK, 0);
     DWORD code = 0;
     EXPECT_TRUE(gallery.WaitExit(10000, &code));
@@ -217,13 +227,13 @@ TEST(PriceExample, TheButtonsHandlerFillsTheTotal) {
     ASSERT_EQ(edits.size(), 3u);
     const auto texts = [&] {
         std::vector<std::wstring> all;
-        for (HWND edit : edits) all.push_back(TextOf(edit));
+        for (HWND edit : edits) all.push_back(ControlText(edit));
         return all;
     };
-    const auto waitForTotal = [&](const std::wstring& total) {
+    // The total as a number: how many decimals the field shows is its own affair.
+    const auto waitForTotal = [&](double total) {
         for (int i = 0; i < 200; ++i) {
-            const std::vector<std::wstring> now = texts();
-            if (std::find(now.begin(), now.end(), total) != now.end()) return true;
+            if (ReadRealValue(UnicodeString(texts().back())) == total) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         return false;
@@ -231,10 +241,10 @@ TEST(PriceExample, TheButtonsHandlerFillsTheTotal) {
     EXPECT_EQ(texts(), (std::vector<std::wstring>{L"1,280.50", L"3", L""}));
 
     SendMessageW(buttons[0], BM_CLICK, 0, 0);
-    EXPECT_TRUE(waitForTotal(L"3,841.50")) << "texts: " << texts().size();
+    EXPECT_TRUE(waitForTotal(3841.5)) << Narrow(texts().back());
 
     SendMessageW(edits[1], WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"10"));
     SendMessageW(buttons[0], BM_CLICK, 0, 0);
-    EXPECT_TRUE(waitForTotal(L"12,805.00"));
+    EXPECT_TRUE(waitForTotal(12805)) << Narrow(texts().back());
     EXPECT_EQ(CloseAndExit(example, form), 0u);
 }

@@ -153,8 +153,11 @@ const TClassInfo& TWidget::StaticClassInfo() {
 class TTestForm : public TWidget {
     VCL_CLASS(TTestForm, TWidget)
 public:
-    using TWidget::TWidget;
+    // A file without Box1, Box2 and their handlers reads into a root that names none.
+    enum TBindings { Named, Unnamed };
+    explicit TTestForm(TComponent* owner, TBindings bindings = Named) : TWidget(owner), bindings_(bindings) {}
     void DefineBindings(TStreamBindings& b) override {
+        if (bindings_ == Unnamed) return;
         b.Field(L"Box1", Box1);
         b.Field(L"Box2", Box2);
         b.Method(L"Box1Click", this, &TTestForm::Box1Click);
@@ -166,6 +169,9 @@ public:
     TWidget* Box1 = nullptr;
     TWidget* Box2 = nullptr;
     TObject* clickedBy = nullptr;
+
+private:
+    TBindings bindings_;
 };
 const TClassInfo& TTestForm::StaticClassInfo() {
     static const TClassInfo info = TClassInfo::Make<TTestForm, TWidget>(L"TTestForm", {});
@@ -363,7 +369,7 @@ TEST_F(StreamingTest, WriterKeepsTextExactAndSkipsDefaults) {
                                  "end\n";
     EXPECT_EQ(text, expected);
 
-    TTestForm back(nullptr);
+    TTestForm back(nullptr, TTestForm::Unnamed);
     ReadComponentText(&back, text);
     auto* r = static_cast<TWidget*>(back.FindComponent(L"W"));
     ASSERT_NE(r, nullptr);
@@ -400,7 +406,7 @@ TEST_F(StreamingTest, InheritedPropertyWithNewDefaultAndHiddenOneSurviveARoundTr
                                  "end\n";
     EXPECT_EQ(text, expected);
 
-    TTestForm back(nullptr);
+    TTestForm back(nullptr, TTestForm::Unnamed);
     ReadComponentText(&back, text);
     EXPECT_EQ(static_cast<TGadget*>(back.FindComponent(L"Five"))->Count(), 5);
     EXPECT_EQ(static_cast<TGadget*>(back.FindComponent(L"Zero"))->Count(), 0);
@@ -408,10 +414,10 @@ TEST_F(StreamingTest, InheritedPropertyWithNewDefaultAndHiddenOneSurviveARoundTr
     EXPECT_EQ(WriteComponentText(&back), text);
 
     // The hidden property is unknown to the gadget's form file, while the widget keeps it.
-    TTestForm hidden(nullptr);
+    TTestForm hidden(nullptr, TTestForm::Unnamed);
     EXPECT_THROW(ReadComponentText(&hidden, "object F: TTestForm\n object G: TGadget\n Hint = 'x'\n end\nend\n"),
                  EReadError);
-    TTestForm kept(nullptr);
+    TTestForm kept(nullptr, TTestForm::Unnamed);
     ReadComponentText(&kept, "object F: TTestForm\n object G: TWidget\n Hint = 'x'\n end\nend\n");
     EXPECT_EQ(static_cast<TWidget*>(kept.FindComponent(L"G"))->Hint(), L"x");
 }
@@ -607,7 +613,7 @@ TEST_F(StreamingTest, DeepNestingIsRefused) {
 }
 
 TEST_F(StreamingTest, UnnamedComponentsAndEmptyCollections) {
-    TTestForm form(nullptr);
+    TTestForm form(nullptr, TTestForm::Unnamed);
     ReadComponentText(&form, "object F: TTestForm\n  Columns = <>\n  Lines.Strings = ()\n  object TWidget\n  end\nend\n");
     ASSERT_EQ(form.ComponentCount(), 1);
     EXPECT_EQ(form.Components(0)->Name(), L"");
