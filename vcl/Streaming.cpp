@@ -645,7 +645,8 @@ private:
             if (v.kind != Tok::Ident || v.text.find('.') != std::string::npos) WrongValue(prop, v);
             const UnicodeString method = Wide(v.text);
             if (options_.Preview) {
-                if (!HasName(result_.UnboundHandlers, method)) result_.UnboundHandlers.push_back(method);
+                // A set, not a search of the list: a hostile file may name millions.
+                if (listedHandlers_.insert(method.UpperCase()).second) result_.UnboundHandlers.push_back(method);
             } else {
                 const std::any* handler = bindings_.FindMethod(method);
                 if (!handler) Fail(v.line, L"Method '" + method + L"' not found");
@@ -736,6 +737,7 @@ private:
     Lexer lex_;
     const TReadOptions options_;
     TReadResult result_;
+    std::set<UnicodeString> listedHandlers_;  // result_'s names in capitals
     int rootLine_ = 1;
     TStreamBindings bindings_;
     std::vector<UnicodeString> boundFields_;
