@@ -1,25 +1,32 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts Dusklatch.exe under Wine.
+# Installs what is missing, builds what it starts, and starts Dusklatch.exe under Wine.
 # Arguments are passed to the program (e.g. scripts/run.sh -shutdown services.exe).
 # scripts/run.sh --gallery [form.dfm] starts the control gallery instead, showing the
-# gallery form or the given text form file.
-# Uses $WINEPREFIX or ~/.wine; without a display it runs in a virtual one (Xvfb).
+# gallery form or the given text form file, in the Japanese code page (932) the control
+# set targets.
+# Uses $WINEPREFIX or ~/.wine; without a display it runs in a virtual one (Xvfb), large
+# enough for the windows at the prefix's DPI. DUSKLATCH_DPI=144 sets that DPI (the
+# prefix's LogPixels, kept until set again; 96 is Windows' default).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
 
-bash "$root/scripts/setup.sh"
-bash "$root/scripts/build.sh" "$build"
-
-source "$root/scripts/wine-env.sh"
-dl_find_wine
-dl_find_wineserver
-prefix=${WINEPREFIX:-$HOME/.wine}
+dpi=${DUSKLATCH_DPI:-}
+if [ -n "$dpi" ] && ! { [[ $dpi =~ ^[0-9]{2,3}$ ]] && [ "$dpi" -ge 96 ] && [ "$dpi" -le 480 ]; }; then
+  echo "DUSKLATCH_DPI must be a number from 96 to 480, not '$dpi'" >&2
+  exit 2
+fi
 
 program=$build/app/Dusklatch.exe
+targets=(Dusklatch dusklatch_help)
+locale=()
 if [ "${1:-}" = "--gallery" ]; then
   shift
   program=$build/controls/gallery/ControlGallery.exe
+  targets=(ControlGallery)
+  # The set reads and writes 8-bit text in the system code page, which Wine takes from
+  # the locale: the Japanese one, as on the set's target systems and in its tests.
+  locale=(LC_ALL=ja_JP.UTF-8 LANG=ja_JP.UTF-8)
   if [ $# -gt 0 ]; then
     # The form file as the Windows side names it (drive Z: is the Unix root).
     form=$(realpath -m -- "$1")
@@ -27,6 +34,14 @@ if [ "${1:-}" = "--gallery" ]; then
     set -- "Z:${form//\//\\}" "$@"
   fi
 fi
+
+bash "$root/scripts/setup.sh"
+bash "$root/scripts/build.sh" "$build" "${targets[@]}"
+
+source "$root/scripts/wine-env.sh"
+dl_find_wine
+dl_find_wineserver
+prefix=${WINEPREFIX:-$HOME/.wine}
 
 cleanup() {
   if [ -n "$DL_XVFB_PID" ]; then
@@ -37,11 +52,17 @@ cleanup() {
   dl_stop_xvfb
 }
 trap cleanup EXIT
-dl_start_xvfb
+# The virtual screen: 1280 x 1024 at 96 DPI, grown with the DPI the windows will have.
+screen_dpi=${dpi:-$(dl_prefix_dpi "$prefix")}
+dl_start_xvfb "$((1280 * screen_dpi / 96))x$((1024 * screen_dpi / 96))"
 
 if [ ! -f "$prefix/system.reg" ]; then
   echo "Creating the Wine prefix $prefix"
   dl_init_prefix "$prefix"
+fi
+if [ -n "$dpi" ] && [ "$(dl_prefix_dpi "$prefix")" != "$dpi" ]; then
+  echo "Setting the screen DPI of $prefix to $dpi"
+  dl_set_prefix_dpi "$prefix" "$dpi"
 fi
 if ! dl_has_font_replacements "$prefix"; then
   echo "Mapping the Japanese Windows fonts to IPA Gothic in $prefix"
@@ -54,4 +75,4 @@ if [ -n "$DL_XVFB_PID" ]; then
 fi
 
 echo "Starting $program"
-WINEPREFIX=$prefix WINEDEBUG=${WINEDEBUG:--all} "$DL_WINE" "$program" "$@"
+env "${locale[@]}" WINEPREFIX="$prefix" WINEDEBUG="${WINEDEBUG:--all}" "$DL_WINE" "$program" "$@"

@@ -21,14 +21,15 @@ dl_find_wineserver() {
   return 1
 }
 
-# Starts Xvfb on a free display when DISPLAY is unset and exports DISPLAY.
+# Starts Xvfb on a free display when DISPLAY is unset and exports DISPLAY; $1 is the
+# screen size (default 1280x1024).
 # Xvfb picks the display number itself (-displayfd), so parallel runs don't race.
 DL_XVFB_PID=
 dl_start_xvfb() {
   if [ -n "${DISPLAY:-}" ]; then return 0; fi
-  local fdfile n='' _
+  local size=${1:-1280x1024} fdfile n='' _
   fdfile=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$fdfile" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$fdfile" >/dev/null 2>&1 &
   DL_XVFB_PID=$!
   for _ in $(seq 1 100); do
     n=$(head -n1 "$fdfile" 2>/dev/null || true)
@@ -121,4 +122,17 @@ dl_init_prefix() {
   WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml=" \
     timeout 300 "$DL_WINE" wineboot -i >/dev/null 2>&1
   WINEPREFIX=$prefix timeout 120 "$DL_WINESERVER" -w
+}
+
+# The prefix's screen DPI (its LogPixels), 96 when it has none.
+dl_prefix_dpi() {
+  local value
+  value=$(awk '/^\[/ { inside = ($0 ~ /^\[Control Panel\\\\Desktop\]/) }
+               inside && /^"LogPixels"=dword:/ { sub(/.*dword:/, ""); print; exit }' "$1/user.reg" 2>/dev/null || true)
+  if [ -n "$value" ]; then echo $((16#$value)); else echo 96; fi
+}
+
+# Sets the prefix's screen DPI, which Wine gives every program of the prefix.
+dl_set_prefix_dpi() {
+  printf '[HKEY_CURRENT_USER\\Control Panel\\Desktop]\n"LogPixels"=dword:%08x\n' "$2" | dl_reg_import "$1"
 }

@@ -176,6 +176,18 @@ bool TStreamBindings::BindField(const UnicodeString& name, TComponent* component
     return true;
 }
 
+std::vector<UnicodeString> TStreamBindings::FieldNames() const {
+    std::vector<UnicodeString> names;
+    for (const auto& f : fields_) names.push_back(f.first);
+    return names;
+}
+
+std::vector<UnicodeString> TStreamBindings::MethodNames() const {
+    std::vector<UnicodeString> names;
+    for (const auto& m : methods_) names.push_back(m.first);
+    return names;
+}
+
 UnicodeString TStreamBindings::ComponentName(const TComponent* component) {
     return component ? component->Name() : UnicodeString();
 }

@@ -423,6 +423,9 @@ public:
 
     bool BindField(const UnicodeString& name, TComponent* component) const;  // false when no such field
     const std::any* FindMethod(const UnicodeString& name) const;
+    // The names given, for the reader's check that the form file has each of them.
+    std::vector<UnicodeString> FieldNames() const;
+    std::vector<UnicodeString> MethodNames() const;
 
 private:
     static UnicodeString ComponentName(const TComponent* component);  // TComponent is incomplete here
@@ -615,11 +618,29 @@ private:
 // #<code> characters; lists are ('a' 'b'); collections are < item ... end >; binary
 // data is { 0A1B... } over as many lines as it needs.
 
+// How a form file is read.
+struct TReadOptions {
+    // A previewer's reading of a form file written for another program: the root may
+    // stand for a class this program does not know (or one derived from the root's own),
+    // and event handlers are listed in TReadResult instead of bound. Otherwise the root's
+    // class must fit the file, and every field and handler the root names in
+    // DefineBindings must be in the file, so that a name missing there is the reader's
+    // error and not a null pointer at its first use.
+    bool Preview = false;
+};
+
+struct TReadResult {
+    // Preview: the handler names the file gives its events, each once, in file order.
+    std::vector<UnicodeString> UnboundHandlers;
+};
+
 // Reads a form file into an existing root: the root's own properties, then its child
 // components, created by class name with the root as owner. Raises EReadError (with the
 // line number) on any fault. Component references are resolved after the whole text;
 // then Loaded runs on the children in reading order and on the root last.
-void ReadComponentText(TComponent* root, const std::string& utf8Text);
+// The text is UTF-8; a text that is not (the system code page, as older tools wrote
+// form files) is read in the system code page, and refused when it is not that either.
+TReadResult ReadComponentText(TComponent* root, const std::string& text, const TReadOptions& options = {});
 // Writes the component tree under root back to text, skipping default values. Events
 // are written by the handler names the reader recorded (TComponent::HandlerName).
 std::string WriteComponentText(const TComponent* root);

@@ -204,8 +204,8 @@ static int MonitorDpiForForm(const TForm* form) {
     return vcldpi::ForMonitor(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY));
 }
 
-void TForm::ReadFormText(const std::string& utf8) {
-    ReadComponentText(this, utf8);
+TReadResult TForm::ReadFormText(const std::string& text, const TReadOptions& options) {
+    TReadResult result = ReadComponentText(this, text, options);
     currentDpi_ = pixelsPerInch_ > 0 ? pixelsPerInch_ : 96;
     if (scaled_) {
         const int dpi = MonitorDpiForForm(this);
@@ -220,6 +220,7 @@ void TForm::ReadFormText(const std::string& utf8) {
     const bool show = visible_;
     visible_ = false;
     if (show) SetVisible(true);
+    return result;
 }
 
 void TForm::Loaded() { TWinControl::Loaded(); }

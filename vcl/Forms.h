@@ -36,8 +36,8 @@ public:
     // Reads the form file resource of this class into the form. Its window is created
     // when first needed: when the form shows or its Handle() is asked for.
     void ReadFormResource();
-    // Reads a form file given as text (tests and tools).
-    void ReadFormText(const std::string& utf8);
+    // Reads a form file given as text (tests and tools; a previewer passes Preview).
+    TReadResult ReadFormText(const std::string& text, const TReadOptions& options = {});
     // Runs OnCreate; TApplication::CreateForm calls it once the constructor has finished.
     // An exception from OnCreate is shown by the application and start-up goes on.
     virtual void AfterConstruction();

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cmath>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -276,6 +278,40 @@ bool IsSymbol(const Token& t, char c) { return t.kind == Tok::Symbol && t.text.s
 bool SameName(const UnicodeString& a, const UnicodeString& b) { return a.UpperCase() == b.UpperCase(); }
 
 // ---------------------------------------------------------------------------------------
+// Text encoding
+
+bool ValidIn(UINT codePage, const char* data, size_t size) {
+    return size == 0 || MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, data, static_cast<int>(size), nullptr, 0) > 0;
+}
+
+// The number of the first line that is no text of the code page. A line break is the
+// same byte in UTF-8 and every system code page and never part of a character.
+int FirstBadLine(UINT codePage, const std::string& text) {
+    int line = 1;
+    for (size_t start = 0;; ++line) {
+        const size_t end = text.find('\n', start);
+        const size_t stop = end == std::string::npos ? text.size() : end;
+        if (end == std::string::npos || !ValidIn(codePage, text.data() + start, stop - start)) return line;
+        start = end + 1;
+    }
+}
+
+// Form files are UTF-8; older tools wrote them in the system code page (Shift-JIS on the
+// Japanese systems), which a text that is not UTF-8 is read in: the text as UTF-8, or
+// nothing when it is UTF-8 already. A text that is neither is refused with its line.
+std::optional<std::string> FromSystemCodePage(const std::string& text) {
+    if (text.size() > static_cast<size_t>(INT_MAX)) throw EReadError(L"The form file is too large");
+    if (ValidIn(CP_UTF8, text.data(), text.size())) return std::nullopt;
+    const UINT acp = GetACP();
+    if (text.rfind("\xEF\xBB\xBF", 0) == 0 || acp == CP_UTF8)  // says it is UTF-8
+        Fail(FirstBadLine(CP_UTF8, text), L"The text is not valid UTF-8");
+    if (!ValidIn(CP_ACP, text.data(), text.size()))
+        Fail(FirstBadLine(CP_ACP, text),
+             L"The text is neither UTF-8 nor of the system code page (" + IntToStr(static_cast<int>(acp)) + L")");
+    return AnsiString(text, CP_ACP).ToUnicode().ToUtf8();
+}
+
+// ---------------------------------------------------------------------------------------
 // Reader
 
 struct Fixup {
@@ -286,15 +322,21 @@ struct Fixup {
     int line;
 };
 
+bool HasName(const std::vector<UnicodeString>& names, const UnicodeString& name) {
+    return std::any_of(names.begin(), names.end(), [&](const UnicodeString& n) { return SameName(n, name); });
+}
+
 class Reader {
 public:
-    Reader(TComponent* root, const std::string& text) : root_(root), lex_(text) {}
+    Reader(TComponent* root, const std::string& text, const TReadOptions& options)
+        : root_(root), lex_(text), options_(options) {}
 
-    void Run() {
+    TReadResult Run() {
         root_->DefineBindings(bindings_);
         try {
             ReadRoot();
             ResolveFixups();
+            if (!options_.Preview) CheckBindingsUsed();
         } catch (...) {
             for (TComponent* c : loaded_) {
                 c->SetState(csReading, false);
@@ -309,6 +351,7 @@ public:
         // Children first (in reading order), the root last: the root sees a finished tree.
         for (size_t i = 1; i < loaded_.size(); ++i) loaded_[i]->Loaded();
         root_->Loaded();
+        return std::move(result_);
     }
 
 private:
@@ -348,9 +391,15 @@ private:
         if (!(IsIdent(first, "object") || IsIdent(first, "inherited") || IsIdent(first, "inline")))
             Fail(first.line, L"'object' expected but " + Describe(first) + L" found");
         const Header h = ReadHeader();
+        rootLine_ = h.line;
         bool fits = false;
         for (const TClassInfo* c = &root_->ClassInfo(); c && !fits; c = c->Parent())
             fits = SameName(c->Name(), h.className);
+        if (!fits && options_.Preview) {
+            // The root stands for the program's own form class: unknown here, or a kind of the root.
+            const TClassInfo* named = FindClassInfo(h.className);
+            fits = !named || named->InheritsFrom(root_->ClassInfo());
+        }
         if (!fits) Fail(h.line, L"The form file describes a " + h.className + L", not a " + root_->ClassName());
         if (!h.name.IsEmpty() && !SameName(h.name, root_->Name())) {
             try {
@@ -436,7 +485,7 @@ private:
         try {
             if (created) child->SetName(h.name);
             child->SetParentComponent(parent);
-            if (!h.name.IsEmpty()) bindings_.BindField(h.name, child);
+            if (!h.name.IsEmpty() && bindings_.BindField(h.name, child)) boundFields_.push_back(h.name);
         } catch (const Exception& e) {
             if (created) delete child;
             Fail(h.line, e.Message());
@@ -595,9 +644,15 @@ private:
             const Token v = lex_.Take();
             if (v.kind != Tok::Ident || v.text.find('.') != std::string::npos) WrongValue(prop, v);
             const UnicodeString method = Wide(v.text);
-            const std::any* handler = bindings_.FindMethod(method);
-            if (!handler) Fail(v.line, L"Method '" + method + L"' not found");
-            Assign(obj, prop, TValue(std::in_place_type<std::any>, *handler), v.line);
+            if (options_.Preview) {
+                // A set, not a search of the list: a hostile file may name millions.
+                if (listedHandlers_.insert(method.UpperCase()).second) result_.UnboundHandlers.push_back(method);
+            } else {
+                const std::any* handler = bindings_.FindMethod(method);
+                if (!handler) Fail(v.line, L"Method '" + method + L"' not found");
+                Assign(obj, prop, TValue(std::in_place_type<std::any>, *handler), v.line);
+                if (!HasName(usedMethods_, method)) usedMethods_.push_back(method);
+            }
             component->SetHandlerName(path, method);
             return;
         }
@@ -667,9 +722,26 @@ private:
         }
     }
 
+    // Every field and handler the root names must be in the file: a field left null or a
+    // handler never bound would otherwise surface only at its first use.
+    void CheckBindingsUsed() const {
+        for (const UnicodeString& field : bindings_.FieldNames())
+            if (!HasName(boundFields_, field))
+                Fail(rootLine_, L"The form file has no component " + field + L" for the field of " + root_->ClassName());
+        for (const UnicodeString& method : bindings_.MethodNames())
+            if (!HasName(usedMethods_, method))
+                Fail(rootLine_, L"The form file gives no event the handler " + method + L" of " + root_->ClassName());
+    }
+
     TComponent* root_;
     Lexer lex_;
+    const TReadOptions options_;
+    TReadResult result_;
+    std::set<UnicodeString> listedHandlers_;  // result_'s names in capitals
+    int rootLine_ = 1;
     TStreamBindings bindings_;
+    std::vector<UnicodeString> boundFields_;
+    std::vector<UnicodeString> usedMethods_;
     std::vector<TComponent*> loaded_;
     std::vector<Fixup> fixups_;
     std::set<const TCollection*> readCollections_;
@@ -911,10 +983,11 @@ private:
 
 }  // namespace
 
-void ReadComponentText(TComponent* root, const std::string& utf8Text) {
+TReadResult ReadComponentText(TComponent* root, const std::string& text, const TReadOptions& options) {
     if (!root) throw EReadError(L"No component to read into");
     RegisterStandardClasses();  // the file may name any of the library's classes
-    Reader(root, utf8Text).Run();
+    const std::optional<std::string> converted = FromSystemCodePage(text);
+    return Reader(root, converted ? *converted : text, options).Run();
 }
 
 std::string WriteComponentText(const TComponent* root) {

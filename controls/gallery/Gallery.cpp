@@ -1,7 +1,8 @@
-// ControlGallery: shows every control of the set on one form, or any text form file
-// whose root is a TForm:   ControlGallery.exe [form.dfm]
-// A form file that cannot be read is reported with the reader's message (and its line)
-// and the program ends with exit code 1.
+// ControlGallery: shows every control of the set on one form, or previews the text form
+// file of any program:   ControlGallery.exe [form.dfm]
+// The previewed form is a plain TForm whatever class the file gives its root; its event
+// handlers are not bound but listed in the title. A form file that cannot be read is
+// reported with the reader's message (and its line) and the program ends with exit code 1.
 #include "AAFont.h"
 #include "ControlSet.h"
 #include "ExtCtrls.h"
@@ -11,24 +12,11 @@
 
 #include <exception>
 #include <string>
+#include <vector>
 
 namespace {
 
 const wchar_t* const kCaption = L"Control gallery";
-
-std::string GalleryText;
-
-// The form of the gallery, or of the file given; event handlers are not bound.
-class TGalleryForm : public TForm {
-    VCL_CLASS(TGalleryForm, TForm)
-public:
-    explicit TGalleryForm(TComponent* owner) : TForm(owner) { ReadFormText(GalleryText); }
-};
-
-const TClassInfo& TGalleryForm::StaticClassInfo() {
-    static const TClassInfo info = TClassInfo::Make<TGalleryForm, TForm>(L"TGalleryForm", {});
-    return info;
-}
 
 std::string ResourceText() {
     HRSRC found = FindResourceW(nullptr, L"GALLERY", MAKEINTRESOURCEW(10));  // RT_RCDATA
@@ -97,6 +85,15 @@ void DrawPattern(TForm* form) {
     image->Picture()->Bitmap()->Assign(picture);
 }
 
+// The previewed form's caption, with the handlers its file names but the preview leaves
+// unbound, each once.
+UnicodeString PreviewTitle(const UnicodeString& caption, const std::vector<UnicodeString>& handlers) {
+    if (handlers.empty()) return caption;
+    UnicodeString list;
+    for (const UnicodeString& name : handlers) list += (list.IsEmpty() ? L"" : L", ") + name;
+    return caption + L"  [handlers not bound: " + list + L"]";
+}
+
 int Fail(const UnicodeString& message) {
     MessageBoxW(nullptr, message.c_str(), kCaption, MB_OK | MB_ICONERROR);
     return 1;
@@ -111,13 +108,15 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     if (argv) LocalFree(argv);
 
     try {
-        GalleryText = path.empty() ? ResourceText() : FileText(path);
-        // A UTF-8 byte order mark is no part of the text.
-        if (GalleryText.rfind("\xEF\xBB\xBF", 0) == 0) GalleryText.erase(0, 3);
+        const std::string text = path.empty() ? ResourceText() : FileText(path);
         Application->Initialize();
         RegisterControlSet();
-        TGalleryForm* form = nullptr;
+        TForm* form = nullptr;
         Application->CreateForm(form);
+        TReadOptions preview;
+        preview.Preview = true;
+        const TReadResult read = form->ReadFormText(text, preview);
+        form->SetCaption(PreviewTitle(form->Caption(), read.UnboundHandlers));
         DrawPattern(form);
         DrawAAFontSample(form);
     } catch (const Exception& e) {

@@ -1,10 +1,13 @@
-// The built control gallery, started as a user would start it and watched from outside.
+// The built programs of the control set, the gallery and the example program, started as
+// a user would start them and watched from outside.
 #include "ChildProcess.h"
+#include "TBaseEdit.h"
 
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -38,6 +41,15 @@ std::wstring TextOf(HWND hwnd) {
     return text;
 }
 
+// A control's text; GetWindowText does not ask the windows of another process.
+std::wstring ControlText(HWND control) {
+    wchar_t text[256] = {};
+    SendMessageW(control, WM_GETTEXT, std::size(text), reinterpret_cast<LPARAM>(text));
+    return text;
+}
+
+std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
+
 // The static text of a message box.
 std::wstring MessageText(HWND box) {
     std::wstring all;
@@ -51,31 +63,41 @@ std::wstring MessageText(HWND box) {
     return all;
 }
 
-int CountChildren(HWND parent, const wchar_t* className) {
-    struct Count {
+std::vector<HWND> Children(HWND parent, const wchar_t* className) {
+    struct Found {
         const wchar_t* Name;
-        int N = 0;
-    } count{className};
+        std::vector<HWND> Windows;
+    } found{className, {}};
     EnumChildWindows(
         parent,
         [](HWND child, LPARAM lp) -> BOOL {
-            auto* c = reinterpret_cast<Count*>(lp);
-            if (_wcsicmp(ClassOf(child).c_str(), c->Name) == 0) ++c->N;
+            auto* f = reinterpret_cast<Found*>(lp);
+            if (_wcsicmp(ClassOf(child).c_str(), f->Name) == 0) f->Windows.push_back(child);
             return TRUE;
         },
-        reinterpret_cast<LPARAM>(&count));
-    return count.N;
+        reinterpret_cast<LPARAM>(&found));
+    return found.Windows;
 }
 
-std::wstring WriteTempFile(const wchar_t* name, const std::string& utf8) {
+int CountChildren(HWND parent, const wchar_t* className) { return static_cast<int>(Children(parent, className).size()); }
+
+std::wstring WriteTempFile(const wchar_t* name, const std::string& bytes) {
     wchar_t dir[MAX_PATH];
     GetTempPathW(MAX_PATH, dir);
     const std::wstring path = std::wstring(dir) + name;
     HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     DWORD written = 0;
-    WriteFile(f, utf8.data(), static_cast<DWORD>(utf8.size()), &written, nullptr);
+    WriteFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
     CloseHandle(f);
     return path;
+}
+
+// Closes a shown form and returns its program's exit code (99 when it did not end).
+DWORD CloseAndExit(childproc::ChildProcess& program, HWND form) {
+    PostMessageW(form, WM_CLOSE, 0, 0);
+    DWORD code = 99;
+    EXPECT_TRUE(program.WaitExit(10000, &code));
+    return code;
 }
 
 // Runs the gallery on args, expects an error box containing `expected`, closes it and
@@ -88,7 +110,7 @@ DWORD ErrorExit(const std::wstring& args, const std::wstring& expected) {
     if (!box) return 0;
     EXPECT_EQ(TextOf(box), L"Control gallery");
     const std::wstring text = MessageText(box);
-    EXPECT_NE(text.find(expected), std::wstring::npos) << "message: " << std::string(text.begin(), text.end());
+    EXPECT_NE(text.find(expected), std::wstring::npos) << "message: " << Narrow(text);
     PostMessageW(box, WM_COMMAND, IDOK, 0);
     DWORD code = 0;
     EXPECT_TRUE(gallery.WaitExit(10000, &code));
@@ -147,4 +169,82 @@ TEST(ControlGallery, AFormFileItCannotReadEndsWithTheReadersError) {
 
     const std::wstring notAForm = WriteTempFile(L"gallery_button.dfm", "object B: TButton\nend\n");
     EXPECT_EQ(ErrorExit(L"\"" + notAForm + L"\"", L"line 1"), 1u);
+}
+
+// The form file of another program: its own root class, its handlers. The gallery shows
+// it as a plain form and names the handlers it left unbound in the title, each once.
+TEST(ControlGallery, PreviewsAProgramsFormFileWithItsHandlersUnbound) {
+    const std::wstring path = WriteTempFile(L"gallery_program.dfm", R"(object PriceForm: TPriceForm
+  Caption = 'Price'
+  ClientWidth = 300
+  ClientHeight = 120
+  OnCreate = FormCreate
+  object CalcBtn: TBitBtn2
+    Left = 8
+    Top = 8
+    Caption = 'Calc'
+    OnClick = CalcClick
+  end
+  object Other: TBitBtn2
+    Left = 8
+    Top = 40
+    OnClick = CalcClick
+  end
+end
+)");
+    Child gallery(L"\"" + path + L"\"");
+    ASSERT_TRUE(gallery.Started());
+    HWND form = WaitForWindow(gallery.Id(), [](HWND h) { return TextOf(h).rfind(L"Price", 0) == 0; });
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(TextOf(form), L"Price  [handlers not bound: FormCreate, CalcClick]");
+    EXPECT_EQ(CountChildren(form, L"Button"), 2);
+    EXPECT_EQ(CloseAndExit(gallery, form), 0u);
+}
+
+// Older tools write form files in Shift JIS: the gallery reads them in the system code
+// page (932 here), not as UTF-8 with its characters lost.
+TEST(ControlGallery, PreviewsAFormFileInTheSystemCodePage) {
+    const std::wstring path =
+        WriteTempFile(L"gallery_sjis.dfm", "object F: TForm\r\n  Caption = '\x89\xBF\x8A\x69\x82\xCC\x8C\x76\x8E\x5A'\r\nend\r\n");
+    Child gallery(L"\"" + path + L"\"");
+    ASSERT_TRUE(gallery.Started());
+    HWND form = WaitForWindow(gallery.Id(), [](HWND h) { return ClassOf(h) != L"#32770"; });
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(TextOf(form), L"価格の計算");
+    EXPECT_EQ(CloseAndExit(gallery, form), 0u);
+}
+
+// The example program of a program of one's own: its form from its resource, its fields
+// and its handler bound; the button's handler fills the total from the other two fields.
+TEST(PriceExample, TheButtonsHandlerFillsTheTotal) {
+    childproc::ChildProcess example(childproc::BuildDir() + L"\\controls\\example\\PriceExample.exe", L"");
+    ASSERT_TRUE(example.Started());
+    HWND form = WaitForWindow(example.Id(), [](HWND h) { return TextOf(h) == L"金額の計算"; });
+    ASSERT_NE(form, nullptr);
+    const std::vector<HWND> buttons = Children(form, L"Button");
+    const std::vector<HWND> edits = Children(form, L"Edit");
+    ASSERT_EQ(buttons.size(), 1u);
+    ASSERT_EQ(edits.size(), 3u);
+    const auto texts = [&] {
+        std::vector<std::wstring> all;
+        for (HWND edit : edits) all.push_back(ControlText(edit));
+        return all;
+    };
+    // The total as a number: how many decimals the field shows is its own affair.
+    const auto waitForTotal = [&](double total) {
+        for (int i = 0; i < 200; ++i) {
+            if (ReadRealValue(UnicodeString(texts().back())) == total) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    };
+    EXPECT_EQ(texts(), (std::vector<std::wstring>{L"1,280.50", L"3", L""}));
+
+    SendMessageW(buttons[0], BM_CLICK, 0, 0);
+    EXPECT_TRUE(waitForTotal(3841.5)) << Narrow(texts().back());
+
+    SendMessageW(edits[1], WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"10"));
+    SendMessageW(buttons[0], BM_CLICK, 0, 0);
+    EXPECT_TRUE(waitForTotal(12805)) << Narrow(texts().back());
+    EXPECT_EQ(CloseAndExit(example, form), 0u);
 }

@@ -1,3 +1,5 @@
+#include <windows.h>
+
 #include "Classes.h"
 #include "SysUtils.h"
 #include "TestPrint.h"
@@ -152,8 +154,11 @@ const TClassInfo& TWidget::StaticClassInfo() {
 class TTestForm : public TWidget {
     VCL_CLASS(TTestForm, TWidget)
 public:
-    using TWidget::TWidget;
+    // A file without Box1, Box2 and their handlers reads into a root that names none.
+    enum TBindings { Named, Unnamed };
+    explicit TTestForm(TComponent* owner, TBindings bindings = Named) : TWidget(owner), bindings_(bindings) {}
     void DefineBindings(TStreamBindings& b) override {
+        if (bindings_ == Unnamed) return;
         b.Field(L"Box1", Box1);
         b.Field(L"Box2", Box2);
         b.Method(L"Box1Click", this, &TTestForm::Box1Click);
@@ -165,6 +170,9 @@ public:
     TWidget* Box1 = nullptr;
     TWidget* Box2 = nullptr;
     TObject* clickedBy = nullptr;
+
+private:
+    TBindings bindings_;
 };
 const TClassInfo& TTestForm::StaticClassInfo() {
     static const TClassInfo info = TClassInfo::Make<TTestForm, TWidget>(L"TTestForm", {});
@@ -362,7 +370,7 @@ TEST_F(StreamingTest, WriterKeepsTextExactAndSkipsDefaults) {
                                  "end\n";
     EXPECT_EQ(text, expected);
 
-    TTestForm back(nullptr);
+    TTestForm back(nullptr, TTestForm::Unnamed);
     ReadComponentText(&back, text);
     auto* r = static_cast<TWidget*>(back.FindComponent(L"W"));
     ASSERT_NE(r, nullptr);
@@ -399,7 +407,7 @@ TEST_F(StreamingTest, InheritedPropertyWithNewDefaultAndHiddenOneSurviveARoundTr
                                  "end\n";
     EXPECT_EQ(text, expected);
 
-    TTestForm back(nullptr);
+    TTestForm back(nullptr, TTestForm::Unnamed);
     ReadComponentText(&back, text);
     EXPECT_EQ(static_cast<TGadget*>(back.FindComponent(L"Five"))->Count(), 5);
     EXPECT_EQ(static_cast<TGadget*>(back.FindComponent(L"Zero"))->Count(), 0);
@@ -407,10 +415,10 @@ TEST_F(StreamingTest, InheritedPropertyWithNewDefaultAndHiddenOneSurviveARoundTr
     EXPECT_EQ(WriteComponentText(&back), text);
 
     // The hidden property is unknown to the gadget's form file, while the widget keeps it.
-    TTestForm hidden(nullptr);
+    TTestForm hidden(nullptr, TTestForm::Unnamed);
     EXPECT_THROW(ReadComponentText(&hidden, "object F: TTestForm\n object G: TGadget\n Hint = 'x'\n end\nend\n"),
                  EReadError);
-    TTestForm kept(nullptr);
+    TTestForm kept(nullptr, TTestForm::Unnamed);
     ReadComponentText(&kept, "object F: TTestForm\n object G: TWidget\n Hint = 'x'\n end\nend\n");
     EXPECT_EQ(static_cast<TWidget*>(kept.FindComponent(L"G"))->Hint(), L"x");
 }
@@ -496,6 +504,112 @@ INSTANTIATE_TEST_SUITE_P(
         BadForm{"", 1, L"'object' expected"},
         BadForm{"object F: TTestForm\n  Caption = '\xE7\xB5\x82\nend\n", 2, L"Unterminated"}));
 
+// A form file written for another program, read by a previewer: its root class unknown
+// here, its handlers listed once each and left unbound, and written back as they were.
+TEST_F(StreamingTest, PreviewTakesAnotherProgramsFormAndListsItsHandlers) {
+    TWidget root(nullptr);
+    TReadOptions preview;
+    preview.Preview = true;
+    const TReadResult read = ReadComponentText(&root, R"(object PriceForm: TPriceForm
+  Caption = 'price'
+  OnClick = CalcClick
+  object Box1: TWidget
+    OnClick = calcclick
+    OnKey = BoxKey
+  end
+end
+)", preview);
+    EXPECT_EQ(root.Name(), L"PriceForm");
+    EXPECT_EQ(root.Caption(), L"price");
+    EXPECT_EQ(read.UnboundHandlers, (std::vector<UnicodeString>{L"CalcClick", L"BoxKey"}));
+    auto* box1 = static_cast<TWidget*>(root.FindComponent(L"Box1"));
+    ASSERT_NE(box1, nullptr);
+    EXPECT_FALSE(root.OnClick);
+    EXPECT_FALSE(box1->OnClick);
+    EXPECT_EQ(box1->HandlerName(L"OnKey"), L"BoxKey");
+    EXPECT_EQ(loadedOrder, (std::vector<UnicodeString>{L"Box1", L"PriceForm"}));
+
+    // A root of a known class derived from the reading root's is taken too.
+    TWidget derived(nullptr);
+    EXPECT_NO_THROW(ReadComponentText(&derived, "object G: TGadget\n  Count = 2\nend\n", preview));
+    EXPECT_EQ(derived.Count(), 2);
+}
+
+// What the file says about its controls is checked as in any reading.
+TEST_F(StreamingTest, PreviewKeepsTheErrorsOfControlsAndValues) {
+    const BadForm cases[] = {
+        {"object B: TStringList\nend\n", 1, L"TStringList"},
+        {"object F: TPriceForm\n  object X: TNoSuch\n  end\nend\n", 2, L"TNoSuch"},
+        {"object F: TPriceForm\n  Count = 1\n  Nope = 2\nend\n", 3, L"Nope"},
+        {"object F: TPriceForm\n  OnClick = 'CalcClick'\nend\n", 2, L"OnClick"},
+        {"object F: TPriceForm\n  OnClick = Box1.Click\nend\n", 2, L"OnClick"},
+    };
+    TReadOptions preview;
+    preview.Preview = true;
+    for (const BadForm& bad : cases) {
+        TWidget root(nullptr);
+        try {
+            ReadComponentText(&root, bad.text, preview);
+            ADD_FAILURE() << "no error for:\n" << bad.text;
+        } catch (const EReadError& e) {
+            const UnicodeString expected = L"line " + IntToStr(bad.line) + L": ";
+            EXPECT_EQ(e.Message().SubString(1, expected.Length()), expected) << e.Message().ToUtf8();
+            EXPECT_GT(e.Message().Pos(bad.words), 0) << e.Message().ToUtf8();
+        }
+    }
+}
+
+// Every field and handler the root names must be in its file: a missing one is the
+// reader's error naming it, before any Loaded, not a null pointer at its first use.
+TEST_F(StreamingTest, AFieldOrHandlerTheFileLacksIsAnError) {
+    const auto without = [](std::string text, const std::string& from, const std::string& to) {
+        for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+            text.replace(at, from.size(), to);
+        return text;
+    };
+    const struct {
+        std::string text;
+        const wchar_t* words;
+    } cases[] = {
+        {without(kForm, "Box2", "Box9"), L"no component Box2 for the field of TTestForm"},
+        {without(kForm, "    OnKey = BoxKey\n", ""), L"handler BoxKey of TTestForm"},
+    };
+    for (const auto& c : cases) {
+        loadedOrder.clear();
+        TTestForm form(nullptr);
+        try {
+            ReadComponentText(&form, c.text);
+            ADD_FAILURE() << "no error for:\n" << c.text;
+        } catch (const EReadError& e) {
+            EXPECT_EQ(e.Message().SubString(1, 8), L"line 1: ") << e.Message().ToUtf8();
+            EXPECT_GT(e.Message().Pos(c.words), 0) << e.Message().ToUtf8();
+        }
+        EXPECT_TRUE(loadedOrder.empty());
+        EXPECT_FALSE(form.HasState(csReading));
+    }
+}
+
+// Text that is not UTF-8 is what older tools wrote: text of the system code page.
+TEST_F(StreamingTest, TextThatIsNotUtf8IsReadInTheSystemCodePage) {
+    const UnicodeString caption = GetACP() == 932 ? L"\x4FA1\x683C" : L"Caf\x00E9";  // 価格 or Café
+    const std::string bytes = AnsiString(caption, CP_ACP).std();
+    ASSERT_EQ(MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0),
+              0)
+        << "the caption in the system code page must not be UTF-8";
+    TWidget root(nullptr);
+    ReadComponentText(&root, "object W: TWidget\n  Caption = '" + bytes + "'\nend\n");
+    EXPECT_EQ(root.Caption(), caption);
+
+    // A text that says it is UTF-8 (byte order mark) is not taken for another.
+    TWidget marked(nullptr);
+    try {
+        ReadComponentText(&marked, "\xEF\xBB\xBFobject W: TWidget\n  Caption = '" + bytes + "'\nend\n");
+        ADD_FAILURE() << "no error";
+    } catch (const EReadError& e) {
+        EXPECT_EQ(e.Message(), L"line 2: The text is not valid UTF-8");
+    }
+}
+
 TEST_F(StreamingTest, EveryTruncationFailsCleanly) {
     const std::string text = kForm;
     for (size_t n = 0; n < text.size(); ++n) {
@@ -516,7 +630,7 @@ TEST_F(StreamingTest, DeepNestingIsRefused) {
 }
 
 TEST_F(StreamingTest, UnnamedComponentsAndEmptyCollections) {
-    TTestForm form(nullptr);
+    TTestForm form(nullptr, TTestForm::Unnamed);
     ReadComponentText(&form, "object F: TTestForm\n  Columns = <>\n  Lines.Strings = ()\n  object TWidget\n  end\nend\n");
     ASSERT_EQ(form.ComponentCount(), 1);
     EXPECT_EQ(form.Components(0)->Name(), L"");

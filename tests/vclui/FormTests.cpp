@@ -75,7 +75,7 @@ TEST(FormBorder, DialogWithoutIconsHasNoSystemMenu) {
   Position = poScreenCenter
 end
 )";
-    TTestForm form(nullptr, text);
+    TTestForm form(nullptr, text, true, TTestForm::Unnamed);
     const HWND h = form.WindowHandle();
     EXPECT_TRUE(Style(h) & WS_CAPTION);
     EXPECT_FALSE(Style(h) & WS_SYSMENU);

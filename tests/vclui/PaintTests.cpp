@@ -252,11 +252,13 @@ TEST(FormAlign, ClientAlignedChildFillsTheFormFromTheStart) {
   end
 end
 )";
-    TTestForm form(nullptr, text);
+    TTestForm form(nullptr, text, true, TTestForm::Unnamed);
+    auto* panel = static_cast<TTestPanel*>(form.FindComponent(L"Panel1"));
+    ASSERT_NE(panel, nullptr);
     RECT r;
-    GetWindowRect(form.Panel1->WindowHandle(), &r);
+    GetWindowRect(panel->WindowHandle(), &r);
     EXPECT_EQ(r.right - r.left, 280);
     EXPECT_EQ(r.bottom - r.top, 150);
     form.SetClientWidth(300);
-    EXPECT_EQ(form.Panel1->Width(), 300);
+    EXPECT_EQ(panel->Width(), 300);
 }

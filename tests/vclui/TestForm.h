@@ -11,9 +11,12 @@ class TTestForm : public TForm {
     VCL_CLASS(TTestForm, TForm)
 public:
     // Most tests drive the form's window from the start; windowNow false leaves it to be
-    // made when first needed.
-    explicit TTestForm(TComponent* owner, const std::string& text = kTestFormText, bool windowNow = true)
-        : TForm(owner) {
+    // made when first needed. A text without all of the fields' components and handlers
+    // reads with Unnamed bindings: the reader requires every name the form gives it.
+    enum TBindings { Named, Unnamed };
+    explicit TTestForm(TComponent* owner, const std::string& text = kTestFormText, bool windowNow = true,
+                       TBindings bindings = Named)
+        : TForm(owner), bindings_(bindings) {
         RegisterKitClasses();
         ReadFormText(text);
         if (windowNow) HandleNeeded();
@@ -35,6 +38,7 @@ public:
     std::vector<TObject*> ShapeClicks;
 
     void DefineBindings(TStreamBindings& b) override {
+        if (bindings_ == Unnamed) return;
         b.Field(L"Panel1", Panel1);
         b.Field(L"Edit1", Edit1);
         b.Field(L"OkBtn", OkBtn);
@@ -67,6 +71,9 @@ public:
     void FormKeyPress(TObject*, wchar_t& key) { Keys.push_back(key); }
     void OkBtnClick(TObject*) { ++OkClicks; }
     void ShapeClick(TObject* sender) { ShapeClicks.push_back(sender); }
+
+private:
+    TBindings bindings_;
 };
 
 // Window children of a window in Z order (the dialog manager's Tab order).
