@@ -73,7 +73,7 @@ inline Bytes Gif(uint16_t width, uint16_t height, uint16_t left = 0, uint16_t to
     return b;
 }
 
-// An icon file of one image: a PNG file (one that the directory calls 256 x 256).
+// An icon file of one image, a PNG file (one that the directory calls 256 x 256).
 inline Bytes Ico(const Bytes& png) {
     Bytes b(22, 0);
     PutLE(b, 2, 1, 2);
