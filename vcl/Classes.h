@@ -229,9 +229,7 @@ template <class C>
 C* Self(TObject* o) { return static_cast<C*>(o); }
 template <class C>
 const C* Self(const TObject* o) { return static_cast<const C*>(o); }
-}  // namespace vclprop
 
-namespace vclprop {
 // The values of an integer type (an enumeration's: of its underlying type).
 template <class T>
 TOrdinalRange RangeOf() {

@@ -125,7 +125,7 @@ private:
                 Fail(line_, L"Number out of range: " + Wide(t.text));
             t.kind = Tok::Integer;
             t.integer = negative ? static_cast<int64_t>(0 - v) : static_cast<int64_t>(v);
-            t.hex = !negative && s_[start] == '$';
+            t.hex = s_[start] == '$';  // no sign
             return;
         }
         while (pos_ < s_.size() && IsDigit(s_[pos_])) ++pos_;
