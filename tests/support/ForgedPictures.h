@@ -3,6 +3,7 @@
 // hostile file does.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -42,9 +43,8 @@ inline Bytes Png(uint32_t width, uint32_t height) {
 // Truly 8 x 8 mid grey: one block whose every coefficient is zero, coded with one-symbol
 // Huffman tables. Its frame header says width x height.
 inline Bytes Jpeg(uint16_t width, uint16_t height) {
-    Bytes b{0xFF, 0xD8,                                      // start of image
-            0xFF, 0xDB, 0x00, 0x43, 0x00};                   // quantisation table 0
-    b.insert(b.end(), 64, 1);
+    const Bytes head{0xFF, 0xD8,                              // start of image
+                     0xFF, 0xDB, 0x00, 0x43, 0x00};           // quantisation table 0, all ones
     const Bytes rest{
         0xFF, 0xC0, 0x00, 0x0B, 0x08, 0x00, 0x08, 0x00, 0x08, 0x01, 0x01, 0x11, 0x00,  // baseline frame, 1 component
         0xFF, 0xC4, 0x00, 0x14, 0x00, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x00,  // DC: one code, "0"
@@ -52,8 +52,10 @@ inline Bytes Jpeg(uint16_t width, uint16_t height) {
         0xFF, 0xDA, 0x00, 0x08, 0x01, 0x01, 0x00, 0x00, 0x3F, 0x00,                           // the scan
         0x3F,                                                                               // bits 00, padded with ones
         0xFF, 0xD9};
-    const size_t frame = b.size();
-    b.insert(b.end(), rest.begin(), rest.end());
+    const size_t frame = head.size() + 64;
+    Bytes b(frame + rest.size(), 1);
+    std::copy(head.begin(), head.end(), b.begin());
+    std::copy(rest.begin(), rest.end(), b.begin() + frame);
     PutBE(b, frame + 5, height, 2);
     PutBE(b, frame + 7, width, 2);
     return b;
@@ -75,14 +77,14 @@ inline Bytes Gif(uint16_t width, uint16_t height, uint16_t left = 0, uint16_t to
 
 // An icon file of one image, a PNG file (one that the directory calls 256 x 256).
 inline Bytes Ico(const Bytes& png) {
-    Bytes b(22, 0);
+    Bytes b(22 + png.size(), 0);
     PutLE(b, 2, 1, 2);
     PutLE(b, 4, 1, 2);
     PutLE(b, 10, 1, 2);
     PutLE(b, 12, 32, 2);
     PutLE(b, 14, static_cast<uint32_t>(png.size()), 4);
     PutLE(b, 18, 22, 4);
-    b.insert(b.end(), png.begin(), png.end());
+    std::copy(png.begin(), png.end(), b.begin() + 22);
     return b;
 }
 
