@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <new>
 
 namespace Imagecontrol {
 
@@ -154,13 +155,18 @@ bool TImageControl::LoadFromFile(const AnsiString& fileName) {
 
 bool TImageControl::TakePicture(const std::function<void(TPicture&)>& fill, const UnicodeString& fileName) {
     try {
-        if (!fill) throw Exception();
         if (!picture_) picture_ = std::make_unique<TPicture>();
         fill(*picture_);
         fileName_ = fileName;
+        lastError_ = UnicodeString();
         Refresh();
         return true;
+    } catch (const Exception& e) {
+        lastError_ = e.Message();
+    } catch (const std::bad_alloc&) {
+        lastError_ = L"Not enough memory for the picture";
     } catch (...) {
+        lastError_ = L"The picture cannot be loaded";
     }
     try {
         Failed();
@@ -170,10 +176,14 @@ bool TImageControl::TakePicture(const std::function<void(TPicture&)>& fill, cons
 }
 
 bool TImageControl::LoadFromFile(const UnicodeString& fileName) {
-    std::function<void(TPicture&)> load;
-    if (!fileName.IsEmpty() && GetFileAttributesW(fileName.c_str()) != INVALID_FILE_ATTRIBUTES)
-        load = [&fileName](TPicture& p) { p.LoadFromFile(fileName); };
-    return TakePicture(load, fileName);
+    const bool exists = !fileName.IsEmpty() && GetFileAttributesW(fileName.c_str()) != INVALID_FILE_ATTRIBUTES;
+    return TakePicture(
+        [&fileName, exists](TPicture& p) {
+            if (fileName.IsEmpty()) throw Exception(L"No file name");
+            if (!exists) throw EOSError(L"The file " + fileName + L" does not exist", ERROR_FILE_NOT_FOUND);
+            p.LoadFromFile(fileName);
+        },
+        fileName);
 }
 
 bool TImageControl::SetGraphic(TPersistent* graphic) {

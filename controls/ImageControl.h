@@ -5,7 +5,8 @@
 //   view->SetParent(form);
 //   view->SetProportional(true);
 //   view->SetCenter(true);
-//   if (!view->LoadFromFile(UnicodeString(L"C:\\写真\\海.png"))) ...  // no exception escapes
+//   if (!view->LoadFromFile(UnicodeString(L"C:\\写真\\海.png")))         // no exception escapes
+//       ShowMessage(view->LastError());
 #pragma once
 
 #include "Controls.h"
@@ -55,6 +56,9 @@ public:
     bool LoadFromFile(const UnicodeString& fileName);  // any path
     bool SetGraphic(TPersistent* graphic);  // none: the picture is emptied, its object kept
     bool Clear();
+    // Why the last LoadFromFile or SetGraphic returned false (the error's message);
+    // empty after one that succeeded.
+    UnicodeString LastError() const { return lastError_; }
 
     void Paint() override;
 
@@ -75,6 +79,7 @@ private:
     std::unique_ptr<TPicture> picture_;
     std::unique_ptr<TPen> pen_;
     UnicodeString fileName_;
+    UnicodeString lastError_;
     bool borderDraw_ = false;
     bool proportional_ = false;
     bool center_ = false;

@@ -37,6 +37,16 @@ const wchar_t* TIdentMap::NameOf(int64_t value) const {
     return nullptr;
 }
 
+TOrdinalRange TIdentMap::Range() const {
+    if (Values.empty()) return {};
+    TOrdinalRange r{Values.front().second, Values.front().second};
+    for (const auto& [name, v] : Values) {
+        r.Min = std::min(r.Min, v);
+        r.Max = std::max(r.Max, v);
+    }
+    return r;
+}
+
 TClassInfo::TClassInfo(const wchar_t* name, const TClassInfo* parent, Factory create, std::vector<TPropInfo> props)
     : name_(name), parent_(parent), create_(std::move(create)), props_(std::move(props)) {
     if (parent_) published_ = parent_->published_;

@@ -36,9 +36,11 @@
 
 #include "System.h"
 
+#include <algorithm>
 #include <any>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -87,12 +89,19 @@ using TBytes = std::vector<uint8_t>;
 using TValue = std::variant<std::monostate, int64_t, double, UnicodeString, std::vector<UnicodeString>,
                             TObject*, std::any, TBytes>;
 
+// The values an ordinal property takes, both ends included.
+struct TOrdinalRange {
+    int64_t Min = 0, Max = 0;
+    bool Holds(int64_t v) const { return v >= Min && v <= Max; }
+};
+
 // Identifiers of an enumeration, a set's elements, or the named values of an integer
 // (colours: clBtnFace). Ordinals need not be contiguous.
 struct TIdentMap {
     std::vector<std::pair<const wchar_t*, int64_t>> Values;
     std::optional<int64_t> Find(const UnicodeString& ident) const;  // case-insensitive
     const wchar_t* NameOf(int64_t value) const;                      // nullptr when unnamed
+    TOrdinalRange Range() const;                                     // lowest to highest ordinal
 };
 
 // Where a list entry puts its property (see the header comment).
@@ -108,6 +117,9 @@ struct TPropInfo {
     TPropScope Scope = TPropScope::Published;
     TTypeKind Kind = TTypeKind::Integer;
     const TIdentMap* Idents = nullptr;       // Enumeration, Set, and named Integer values
+    // Integer, Enumeration and Set: what the setter's type holds (a set: its bit mask);
+    // the reader refuses other values rather than let them wrap. None: any 64-bit value.
+    std::optional<TOrdinalRange> Range;
     std::function<TValue(const TObject*)> Get;
     std::function<void(TObject*, const TValue&)> Set;  // empty for Object and Collection
     std::optional<TValue> Default;           // none: always stored
@@ -217,6 +229,16 @@ template <class C>
 C* Self(TObject* o) { return static_cast<C*>(o); }
 template <class C>
 const C* Self(const TObject* o) { return static_cast<const C*>(o); }
+
+// The values of an integer type (an enumeration's: of its underlying type).
+template <class T>
+TOrdinalRange RangeOf() {
+    using N = typename std::conditional_t<std::is_enum_v<T>, std::underlying_type<T>, std::type_identity<T>>::type;
+    static_assert(std::is_integral_v<N>, "an ordinal property needs an integer or enumeration type");
+    using Limits = std::numeric_limits<N>;
+    const uint64_t max = static_cast<uint64_t>(Limits::max());
+    return {static_cast<int64_t>(Limits::min()), static_cast<int64_t>(std::min<uint64_t>(max, INT64_MAX))};
+}
 }  // namespace vclprop
 
 template <class C, class G, class S>
@@ -226,6 +248,7 @@ TPropInfo IntProp(const wchar_t* name, G (C::*get)() const, void (C::*set)(S), s
     p.Name = name;
     p.Kind = TTypeKind::Integer;
     p.Idents = idents;
+    p.Range = vclprop::RangeOf<std::decay_t<S>>();
     p.Get = [get](const TObject* o) { return TValue(static_cast<int64_t>((vclprop::Self<C>(o)->*get)())); };
     p.Set = [set](TObject* o, const TValue& v) {
         (vclprop::Self<C>(o)->*set)(static_cast<std::decay_t<S>>(std::get<int64_t>(v)));
@@ -252,6 +275,9 @@ TPropInfo EnumProp(const wchar_t* name, E (C::*get)() const, void (C::*set)(E), 
     p.Name = name;
     p.Kind = TTypeKind::Enumeration;
     p.Idents = &idents;
+    // The named ordinals, so that no value outside the enumeration reaches the setter.
+    const TOrdinalRange named = idents.Range(), held = vclprop::RangeOf<E>();
+    p.Range = TOrdinalRange{std::max(named.Min, held.Min), std::min(named.Max, held.Max)};
     p.Get = [get](const TObject* o) { return TValue(static_cast<int64_t>((vclprop::Self<C>(o)->*get)())); };
     p.Set = [set](TObject* o, const TValue& v) { (vclprop::Self<C>(o)->*set)(static_cast<E>(std::get<int64_t>(v))); };
     if (def) p.Default = TValue(static_cast<int64_t>(*def));
@@ -266,6 +292,7 @@ TPropInfo SetProp(const wchar_t* name, uint32_t (C::*get)() const, void (C::*set
     p.Name = name;
     p.Kind = TTypeKind::Set;
     p.Idents = &idents;
+    p.Range = vclprop::RangeOf<uint32_t>();
     p.Get = [get](const TObject* o) { return TValue(static_cast<int64_t>((vclprop::Self<C>(o)->*get)())); };
     p.Set = [set](TObject* o, const TValue& v) {
         (vclprop::Self<C>(o)->*set)(static_cast<uint32_t>(std::get<int64_t>(v)));

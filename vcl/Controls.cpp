@@ -268,6 +268,9 @@ TPropInfo KeptProp(const wchar_t* name, TTypeKind kind, const TIdentMap* idents 
     p.Name = name;
     p.Kind = kind;
     p.Idents = idents;
+    // Kept as read, but only values the designer's own types hold.
+    if (kind == TTypeKind::Integer) p.Range = vclprop::RangeOf<int32_t>();
+    if (kind == TTypeKind::Enumeration && idents) p.Range = idents->Range();
     const UnicodeString key = name;
     p.Get = [key](const TObject* o) { return static_cast<const C*>(o)->DesignerValues().Get(key); };
     p.Set = [key](TObject* o, const TValue& v) { static_cast<C*>(o)->DesignerValues().Set(key, v); };

@@ -252,7 +252,8 @@ void TPen::SetColor(TColor v) {
 }
 
 void TPen::SetWidth(int v) {
-    if (v < 0) v = 0;
+    // GDI draws one line of a far wider pen for minutes, deaf to the program meanwhile.
+    v = std::clamp(v, 0, kMaxPenWidth);
     if (v == width_) return;
     width_ = v;
     Changed();
@@ -1079,11 +1080,102 @@ uint8_t Channel(uint32_t pixel, uint32_t mask) {
     return static_cast<uint8_t>((uint64_t(v) * 255 + max / 2) / max);
 }
 
-// The largest side a bitmap file may give; larger ones are taken as damage.
-constexpr int32_t kMaxSide = 32768;
-constexpr uint64_t kMaxPixels = 64ull * 1024 * 1024;
+}  // namespace
+
+void CheckPictureSize(int64_t width, int64_t height) {
+    const bool fits = width <= kMaxPictureSide && height <= kMaxPictureSide &&
+                      uint64_t(std::max<int64_t>(width, 0)) * uint64_t(std::max<int64_t>(height, 0)) <= kMaxPicturePixels;
+    if (!fits)
+        throw EInvalidGraphic(L"The picture is too large: " + IntToStr(width) + L" x " + IntToStr(height) +
+                              L" pixels (at most " + IntToStr(kMaxPictureSide) + L" a side and " +
+                              IntToStr(static_cast<int64_t>(kMaxPicturePixels)) + L" in all)");
+}
+
+namespace {
+
+uint16_t Get16BE(const uint8_t* p) { return static_cast<uint16_t>(p[0] << 8 | p[1]); }
+uint32_t Get32BE(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+
+int32_t SizeField(uint64_t v) { return static_cast<int32_t>(std::min<uint64_t>(v, INT32_MAX)); }
+
+// The first chunk of a PNG file is its header: width and height, big-endian.
+std::optional<TSize> PngSize(const uint8_t* data, size_t size) {
+    if (size < 24 || std::memcmp(data + 12, "IHDR", 4) != 0) return std::nullopt;
+    return TSize{SizeField(Get32BE(data + 16)), SizeField(Get32BE(data + 20))};
+}
+
+// Walks the markers up to the first scan, as a decoder does, skipping stray bytes between
+// them; each frame header (SOF0..SOF15 but DHT, JPG and DAC; DHP) gives a height and width.
+std::optional<TSize> JpegSize(const uint8_t* data, size_t size) {
+    std::optional<TSize> found;
+    size_t at = 2;
+    while (at < size) {
+        if (data[at] != 0xFF) {
+            ++at;
+            continue;
+        }
+        while (at < size && data[at] == 0xFF) ++at;  // fill bytes
+        if (at >= size) break;
+        const uint8_t marker = data[at++];
+        if (marker == 0xD9 || marker == 0xDA) break;  // the end, or the first scan's data
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8) || marker == 0x00) continue;  // no length
+        if (at + 2 > size) break;
+        const size_t length = Get16BE(data + at);
+        if (length < 2) break;
+        const bool frame = (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) ||
+                           marker == 0xDE;
+        if (frame && length >= 7 && at + 7 <= size) {
+            const TSize s{Get16BE(data + at + 5), Get16BE(data + at + 3)};
+            found = found ? TSize{std::max(found->cx, s.cx), std::max(found->cy, s.cy)} : s;
+        }
+        at += length;
+    }
+    return found;
+}
+
+// The logical screen, grown to each frame's far edge: a decoder draws frames on a canvas
+// of that size. A file cut short states what it has reached.
+std::optional<TSize> GifSize(const uint8_t* data, size_t size) {
+    if (size < 13) return std::nullopt;
+    TSize s{Get16(data + 6), Get16(data + 8)};
+    size_t at = 13;
+    if (data[10] & 0x80) at += 3u << ((data[10] & 7) + 1);  // the global colour table
+    auto skipSubBlocks = [&] {
+        while (at < size && data[at] != 0) at += size_t(data[at]) + 1;
+        ++at;
+    };
+    while (at < size) {
+        const uint8_t kind = data[at++];
+        if (kind == 0x2C) {  // an image: left, top, width, height, flags
+            if (at + 9 > size) break;
+            s.cx = std::max<int32_t>(s.cx, Get16(data + at) + Get16(data + at + 4));
+            s.cy = std::max<int32_t>(s.cy, Get16(data + at + 2) + Get16(data + at + 6));
+            const uint8_t flags = data[at + 8];
+            at += 9;
+            if (flags & 0x80) at += 3u << ((flags & 7) + 1);  // its own colour table
+            ++at;                                             // the LZW code size
+            skipSubBlocks();
+        } else if (kind == 0x21) {  // an extension: its label, then blocks of data
+            ++at;
+            skipSubBlocks();
+        } else {
+            break;  // the trailer, or damage the decoder stops at too
+        }
+    }
+    return s;
+}
 
 }  // namespace
+
+std::optional<TSize> StatedPictureSize(const uint8_t* data, size_t size) {
+    static const uint8_t png[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    if (!data) return std::nullopt;
+    if (size >= 8 && std::equal(png, png + 8, data)) return PngSize(data, size);
+    if (size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF) return JpegSize(data, size);
+    if (size >= 6 && (std::memcmp(data, "GIF87a", 6) == 0 || std::memcmp(data, "GIF89a", 6) == 0))
+        return GifSize(data, size);
+    return std::nullopt;
+}
 
 void TBitmap::LoadFromBytes(const uint8_t* data, size_t size) {
     if (!data || size < 14 + 40) BadBitmap(L"too short");
@@ -1099,11 +1191,12 @@ void TBitmap::LoadFromBytes(const uint8_t* data, size_t size) {
     const uint32_t compression = Get32(info + 16);
     uint32_t clrUsed = Get32(info + 32);
     if (planes != 1) BadBitmap(L"planes");
-    if (width <= 0 || width > kMaxSide || rawHeight == 0 || rawHeight < -kMaxSide || rawHeight > kMaxSide)
+    if (width <= 0 || width > kMaxPictureSide || rawHeight == 0 || rawHeight < -kMaxPictureSide ||
+        rawHeight > kMaxPictureSide)
         BadBitmap(L"size out of range");
     const bool topDown = rawHeight < 0;
     const int32_t height = topDown ? -rawHeight : rawHeight;
-    if (uint64_t(width) * uint64_t(height) > kMaxPixels) BadBitmap(L"size out of range");
+    if (uint64_t(width) * uint64_t(height) > kMaxPicturePixels) BadBitmap(L"size out of range");
     if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) BadBitmap(L"bit depth");
     uint32_t masks[3] = {0, 0, 0};
     if (compression == BI_BITFIELDS) {
@@ -1436,14 +1529,6 @@ void TIcon::LoadFromResourceName(HINSTANCE instance, const UnicodeString& name, 
     SetHandle(static_cast<HICON>(h));
 }
 
-void TIcon::LoadFromFile(const UnicodeString& fileName, int size) {
-    TBytes file = ReadFileBytes(fileName);
-    HANDLE h = LoadImageW(nullptr, fileName.c_str(), IMAGE_ICON, size, size, LR_LOADFROMFILE | (size ? 0 : LR_DEFAULTSIZE));
-    if (!h) throw EOSError(L"Cannot load the icon " + fileName, GetLastError());
-    SetHandle(static_cast<HICON>(h));
-    file_ = std::move(file);
-}
-
 namespace {
 
 [[noreturn]] void BadIcon(const wchar_t* why) { throw EInvalidGraphic(UnicodeString(L"Invalid icon: ") + why); }
@@ -1451,7 +1536,12 @@ namespace {
 // Checks one image of an .ico file before the system reads it.
 void CheckIconImage(const uint8_t* p, size_t size) {
     static const uint8_t png[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-    if (size >= 8 && std::equal(png, png + 8, p)) return;  // a PNG image, read by the system
+    if (size >= 8 && std::equal(png, png + 8, p)) {  // a PNG image, decoded by the system
+        const std::optional<TSize> stated = StatedPictureSize(p, size);
+        if (!stated) BadIcon(L"image header");
+        CheckPictureSize(stated->cx, stated->cy);
+        return;
+    }
     if (size < 40 || Get32(p) < 40 || Get32(p) > size) BadIcon(L"image header");
     const int32_t width = static_cast<int32_t>(Get32(p + 4));
     const int32_t height = static_cast<int32_t>(Get32(p + 8));  // image and mask
@@ -1466,20 +1556,30 @@ void CheckIconImage(const uint8_t* p, size_t size) {
     if (need > size) BadIcon(L"image cut short");
 }
 
-}  // namespace
-
-void TIcon::LoadFromBytes(const uint8_t* data, size_t size) {
+// The directory and every image it lists.
+void CheckIconFile(const uint8_t* data, size_t size) {
     if (!data || size < 6 || Get16(data) != 0 || Get16(data + 2) != 1) BadIcon(L"no icon header");
     const size_t count = Get16(data + 4);
     if (count == 0 || 6 + 16 * count > size) BadIcon(L"directory cut short");
+    for (size_t i = 0; i < count; ++i) {
+        const uint8_t* e = data + 6 + 16 * i;
+        const uint32_t bytes = Get32(e + 8), offset = Get32(e + 12);
+        if (offset > size || bytes > size - offset) BadIcon(L"image outside the file");
+        CheckIconImage(data + offset, bytes);
+    }
+}
+
+}  // namespace
+
+void TIcon::LoadFromBytes(const uint8_t* data, size_t size) {
+    CheckIconFile(data, size);
+    const size_t count = Get16(data + 4);
     const int wanted = GetSystemMetrics(SM_CXICON) > 0 ? GetSystemMetrics(SM_CXICON) : 32;
     size_t best = count;
     int bestWidth = 0, bestHeight = 0, bestBits = 0;
     for (size_t i = 0; i < count; ++i) {
         const uint8_t* e = data + 6 + 16 * i;
         const int w = e[0] ? e[0] : 256, h = e[1] ? e[1] : 256, bits = Get16(e + 6);
-        const uint32_t bytes = Get32(e + 8), offset = Get32(e + 12);
-        if (offset > size || bytes > size - offset) BadIcon(L"image outside the file");
         const bool better = best == count || std::abs(w - wanted) < std::abs(bestWidth - wanted) ||
                             (std::abs(w - wanted) == std::abs(bestWidth - wanted) && bits > bestBits);
         if (better) {
@@ -1492,12 +1592,21 @@ void TIcon::LoadFromBytes(const uint8_t* data, size_t size) {
     const uint8_t* e = data + 6 + 16 * best;
     const uint8_t* image = data + Get32(e + 12);
     const uint32_t bytes = Get32(e + 8);
-    CheckIconImage(image, bytes);
     HICON icon = CreateIconFromResourceEx(const_cast<PBYTE>(image), bytes, TRUE, 0x00030000, bestWidth, bestHeight,
                                           LR_DEFAULTCOLOR);
     if (!icon) BadIcon(L"the system cannot read it");
     SetHandle(icon);
     file_.assign(data, data + size);
+}
+
+void TIcon::LoadFromFile(const UnicodeString& fileName, int size) {
+    TBytes file = ReadFileBytes(fileName);
+    // The system picks the image itself: each one must be fit to be read.
+    CheckIconFile(file.data(), file.size());
+    HANDLE h = LoadImageW(nullptr, fileName.c_str(), IMAGE_ICON, size, size, LR_LOADFROMFILE | (size ? 0 : LR_DEFAULTSIZE));
+    if (!h) throw EOSError(L"Cannot load the icon " + fileName, GetLastError());
+    SetHandle(static_cast<HICON>(h));
+    file_ = std::move(file);
 }
 
 TBytes TIcon::SaveToBytes() const {
@@ -1645,6 +1754,15 @@ void TEncodedImage::Assign(const TPersistent& source) {
 
 namespace {
 
+// Holds a picture GDI+ has opened to the library's bounds before its pixels are asked
+// for: a format read beyond its headers may still state a size of its own.
+void CheckDecodedSize(Gdiplus::GpBitmap* image) {
+    UINT width = 0, height = 0;
+    if (GdipGetImageWidth(image, &width) != Gdiplus::Ok || GdipGetImageHeight(image, &height) != Gdiplus::Ok)
+        throw EInvalidGraphic(L"The picture has no size");
+    CheckPictureSize(width, height);
+}
+
 // The picture's pixels with their alpha, premultiplied as AlphaBlend takes them; null
 // when GDI+ cannot give them.
 std::unique_ptr<TBitmap> PremultipliedPixels(Gdiplus::GpBitmap* image) {
@@ -1676,25 +1794,29 @@ void TEncodedImage::LoadFromBytes(const uint8_t* data, size_t size) {
     if (!data || !HasSignature(data, size))
         throw EInvalidGraphic(L"Invalid " + ClassName() + L" data: no file signature");
     if (size > UINT_MAX) throw EInvalidGraphic(L"Invalid " + ClassName() + L" data: too large");
+    // The decoder takes memory for the size the file states, however little data follows.
+    const std::optional<TSize> stated = StatedPictureSize(data, size);
+    if (!stated) throw EInvalidGraphic(L"Invalid " + ClassName() + L" data: no picture size");
+    CheckPictureSize(stated->cx, stated->cy);
     if (!GdiplusReady()) throw EInvalidGraphic(L"GDI+ is not available");
-    IStream* stream = SHCreateMemStream(data, static_cast<UINT>(size));
+    struct ReleaseStream {
+        void operator()(IStream* s) const { s->Release(); }
+    };
+    const std::unique_ptr<IStream, ReleaseStream> stream(SHCreateMemStream(data, static_cast<UINT>(size)));
     if (!stream) throw EInvalidGraphic(L"Not enough memory for the picture");
+    const UnicodeString undecodable = L"Invalid " + ClassName() + L" data: it cannot be decoded";
+    TGdipBitmap image;  // reads from the stream while it lives
+    if (GdipCreateBitmapFromStream(stream.get(), image.Put()) != Gdiplus::Ok || !image)
+        throw EInvalidGraphic(undecodable);
+    CheckDecodedSize(image);
     HBITMAP hbm = nullptr;
-    std::unique_ptr<TBitmap> premultiplied;
-    Gdiplus::GpStatus status = Gdiplus::GenericError;
-    {
-        TGdipBitmap image;
-        status = GdipCreateBitmapFromStream(stream, image.Put());
-        if (status == Gdiplus::Ok && image) status = GdipCreateHBITMAPFromBitmap(image, &hbm, 0xFFFFFFFF);
-        UINT flags = 0;
-        if (status == Gdiplus::Ok && GdipGetImageFlags(image, &flags) == Gdiplus::Ok &&
-            (flags & Gdiplus::ImageFlagsHasAlpha))
-            premultiplied = PremultipliedPixels(image);
-    }
-    stream->Release();
-    if (status != Gdiplus::Ok || !hbm) throw EInvalidGraphic(L"Invalid " + ClassName() + L" data: it cannot be decoded");
+    if (GdipCreateHBITMAPFromBitmap(image, &hbm, 0xFFFFFFFF) != Gdiplus::Ok || !hbm) throw EInvalidGraphic(undecodable);
     auto bitmap = std::make_unique<TBitmap>();
     bitmap->SetHandle(hbm);
+    std::unique_ptr<TBitmap> premultiplied;
+    UINT flags = 0;
+    if (GdipGetImageFlags(image, &flags) == Gdiplus::Ok && (flags & Gdiplus::ImageFlagsHasAlpha))
+        premultiplied = PremultipliedPixels(image);
     bytes_.assign(data, data + size);
     bitmap_ = std::move(bitmap);
     premultiplied_ = std::move(premultiplied);
@@ -1835,6 +1957,7 @@ void TPicture::LoadFromFile(const UnicodeString& fileName) {
     TGdipBitmap image;
     if (GdipCreateBitmapFromFile(fileName.c_str(), image.Put()) != Gdiplus::Ok || !image)
         throw EOSError(L"Cannot load the picture " + fileName, 0);
+    CheckDecodedSize(image);
     HBITMAP hbm = nullptr;
     if (GdipCreateHBITMAPFromBitmap(image, &hbm, 0xFFFFFFFF) != Gdiplus::Ok || !hbm)
         throw EOSError(L"Cannot convert the picture " + fileName, 0);

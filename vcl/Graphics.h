@@ -5,6 +5,7 @@
 #include "Win32Api.h"
 
 #include <cstdint>
+#include <optional>
 
 struct TPoint {
     int32_t X = 0, Y = 0;
@@ -104,6 +105,8 @@ int PenModeToROP2(TPenMode mode);
 // their handles again when they are next selected.
 void SystemColorsChanged();
 
+constexpr int kMaxPenWidth = 32767;
+
 class TPen : public TPersistent {
     VCL_CLASS(TPen, TPersistent)
 public:
@@ -112,7 +115,7 @@ public:
     TColor Color() const { return color_; }
     void SetColor(TColor v);
     int Width() const { return width_; }
-    void SetWidth(int v);
+    void SetWidth(int v);  // kept within 0 to kMaxPenWidth
     TPenStyle Style() const { return style_; }
     void SetStyle(TPenStyle v);
     TPenMode Mode() const { return mode_; }
@@ -310,6 +313,17 @@ enum TTransparentMode { tmAuto, tmFixed };
 
 // A picture file or data block that cannot be read.
 class EInvalidGraphic : public Exception { using Exception::Exception; };
+
+// The largest picture the library reads, of any format: files that state more are taken
+// as damage and refused before a pixel is decoded.
+constexpr int kMaxPictureSide = 32768;
+constexpr uint64_t kMaxPicturePixels = 64ull * 1024 * 1024;
+// Raises EInvalidGraphic when a picture of width x height is beyond those bounds.
+void CheckPictureSize(int64_t width, int64_t height);
+// The size a PNG, JPEG or GIF file states in its headers, found without decoding: a PNG's
+// IHDR, a JPEG's frame header, a GIF's screen grown to hold each of its frames. None when
+// the headers give no size (the file is cut short or no such file).
+std::optional<TSize> StatedPictureSize(const uint8_t* data, size_t size);
 // The system refused a GDI object (a bitmap too large for memory).
 class EOutOfResources : public Exception { using Exception::Exception; };
 

@@ -22,9 +22,10 @@ enum class Tok { End, Ident, Integer, Float, String, Binary, Symbol };
 struct Token {
     Tok kind = Tok::End;
     int line = 1;
-    std::string text;    // identifier (ASCII, may contain dots), symbol character
+    std::string text;    // identifier (ASCII, may contain dots), symbol character, number as written
     TBytes bytes;        // binary data
     int64_t integer = 0;
+    bool hex = false;    // an integer written as $hex without a sign: a bit pattern
     double number = 0;
     UnicodeString string;
 };
@@ -120,8 +121,13 @@ private:
             }
             if (pos_ == digits) Fail(line_, L"Hexadecimal digits expected after '$'");
             if (pos_ < s_.size() && IsIdentChar(s_[pos_])) Fail(line_, L"Invalid number");
+            t.text = s_.substr(start, pos_ - start);
+            // Sixteen digits can exceed what a signed 64-bit number holds.
+            if (v > (negative ? uint64_t(1) << 63 : uint64_t(INT64_MAX)))
+                Fail(line_, L"Number out of range: " + Wide(t.text));
             t.kind = Tok::Integer;
             t.integer = negative ? static_cast<int64_t>(0 - v) : static_cast<int64_t>(v);
+            t.hex = s_[start] == '$';  // no sign
             return;
         }
         while (pos_ < s_.size() && IsDigit(s_[pos_])) ++pos_;
@@ -155,6 +161,7 @@ private:
             if (r.ec != std::errc() || r.ptr != text.data() + text.size()) Fail(line_, L"Number out of range: " + Wide(text));
             t.kind = Tok::Integer;
             t.integer = v;
+            t.text = std::move(text);
         }
     }
 
@@ -538,6 +545,23 @@ private:
         }
     }
 
+    // An ordinal value inside what its property's type holds: another would wrap in the
+    // setter (4294967396 would be 100). Hexadecimal without a sign is a bit pattern of the
+    // type's width, as colours are written: $FFFFFFFF is -1 for a 32-bit property.
+    static int64_t InRange(const TPropInfo* prop, const Token& t, int64_t value) {
+        if (!prop->Range) return value;
+        const TOrdinalRange range = *prop->Range;
+        const uint64_t span = static_cast<uint64_t>(range.Max) + 1;  // of the non-negative half
+        if (t.hex && range.Min < 0 && value > range.Max && static_cast<uint64_t>(value) < 2 * span)
+            value = static_cast<int64_t>(static_cast<uint64_t>(value) - 2 * span);
+        if (!range.Holds(value)) {
+            const UnicodeString written = t.text.empty() ? IntToStr(value) : Wide(t.text);
+            Fail(t.line, L"Value " + written + L" out of range for property " + prop->Name + L" (" +
+                             IntToStr(range.Min) + L" to " + IntToStr(range.Max) + L")");
+        }
+        return value;
+    }
+
     [[noreturn]] void WrongValue(const TPropInfo* prop, const Token& t) {
         if (t.kind == Tok::Binary) Fail(t.line, L"Binary data is not supported for " + prop->Name);
         Fail(t.line, L"Invalid value " + Describe(t) + L" for property " + prop->Name);
@@ -561,9 +585,10 @@ private:
         switch (prop->Kind) {
         case TTypeKind::Integer: {
             const Token v = lex_.Take();
-            if (v.kind == Tok::Integer) return Assign(obj, prop, TValue(v.integer), v.line);
+            if (v.kind == Tok::Integer) return Assign(obj, prop, TValue(InRange(prop, v, v.integer)), v.line);
             if (v.kind == Tok::Ident && prop->Idents)
-                if (auto n = prop->Idents->Find(Wide(v.text))) return Assign(obj, prop, TValue(*n), v.line);
+                if (auto n = prop->Idents->Find(Wide(v.text)))
+                    return Assign(obj, prop, TValue(InRange(prop, v, *n)), v.line);
             WrongValue(prop, v);
         }
         case TTypeKind::Boolean: {
@@ -575,8 +600,9 @@ private:
         case TTypeKind::Enumeration: {
             const Token v = lex_.Take();
             if (v.kind == Tok::Ident && prop->Idents)
-                if (auto n = prop->Idents->Find(Wide(v.text))) return Assign(obj, prop, TValue(*n), v.line);
-            if (v.kind == Tok::Integer) return Assign(obj, prop, TValue(v.integer), v.line);
+                if (auto n = prop->Idents->Find(Wide(v.text)))
+                    return Assign(obj, prop, TValue(InRange(prop, v, *n)), v.line);
+            if (v.kind == Tok::Integer) return Assign(obj, prop, TValue(InRange(prop, v, v.integer)), v.line);
             WrongValue(prop, v);
         }
         case TTypeKind::Set: {
@@ -589,7 +615,8 @@ private:
                     std::optional<int64_t> n;
                     if (e.kind == Tok::Ident && prop->Idents) n = prop->Idents->Find(Wide(e.text));
                     if (!n) Fail(e.line, L"Invalid set element " + Describe(e) + L" for property " + prop->Name);
-                    if (*n < 0 || *n > 63) Fail(e.line, L"Set element out of range: " + Wide(e.text));
+                    if (*n < 0 || *n > 63 || (prop->Range && !prop->Range->Holds(int64_t(uint64_t(1) << *n))))
+                        Fail(e.line, L"Set element out of range: " + Wide(e.text));
                     bits |= uint64_t(1) << *n;
                     if (IsSymbol(lex_.Peek(), ',')) {
                         lex_.Take();

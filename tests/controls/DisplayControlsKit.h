@@ -36,6 +36,15 @@ inline TRect PrintedColourBounds(HWND wnd, COLORREF colour) {
     const RECT r = pixelreadback::ColourBounds(wnd, colour);
     return TRect{r.left, r.top, r.right, r.bottom};
 }
+// Where text inked at `ink` in a field `width` pixels wide sits for an alignment.
+inline void ExpectInkAligned(const TRect& ink, int width, TAlignment alignment) {
+    ASSERT_GT(ink.Width(), 0) << alignment;
+    switch (alignment) {
+    case taRightJustify: EXPECT_GT(ink.Left, width * 3 / 4) << ink.Left; break;
+    case taCenter: EXPECT_NEAR((ink.Left + ink.Right) / 2, width / 2, 4) << ink.Left; break;
+    default: EXPECT_LT(ink.Left, width / 4) << ink.Left; break;
+    }
+}
 // Colour of one pixel on the screen, in the window's client coordinates.
 COLORREF ScreenPixel(HWND wnd, int x, int y);
 

@@ -79,10 +79,7 @@ TEST_F(EditAlignmentTest, AlignmentOnALiveEditMovesTheText) {
     for (TAlignment a : {taRightJustify, taCenter, taLeftJustify}) {
         edit->SetAlignment(a);
         const TRect ink = PrintedColourBounds(edit->Handle(), kBlue);
-        ASSERT_GT(ink.Width(), 0) << a;
-        if (a == taRightJustify) EXPECT_GT(ink.Left, width * 3 / 4) << ink.Left;
-        if (a == taCenter) EXPECT_NEAR((ink.Left + ink.Right) / 2, width / 2, 4) << ink.Left;
-        if (a == taLeftJustify) EXPECT_LT(ink.Left, width / 4) << ink.Left;
+        ExpectInkAligned(ink, width, a);
         EXPECT_EQ(edit->Text(), UnicodeString(L"W"));
     }
 }

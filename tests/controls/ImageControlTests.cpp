@@ -1,4 +1,5 @@
 #include "DisplayControlsKit.h"
+#include "ForgedPictures.h"
 #include "ImageControl.h"
 
 #include <climits>
@@ -99,6 +100,14 @@ struct ImageControlTest : FormTest {
 
 constexpr COLORREF kRed = RGB(255, 0, 0), kWhite = RGB(255, 255, 255), kBlue = RGB(0, 0, 255);
 
+void WriteBytes(const std::wstring& path, const void* data, size_t size) {
+    HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(f, INVALID_HANDLE_VALUE);
+    DWORD written;
+    WriteFile(f, data, static_cast<DWORD>(size), &written, nullptr);
+    CloseHandle(f);
+}
+
 }  // namespace
 
 TEST_F(ImageControlTest, ShowsThePictureFittedAndCentred) {
@@ -166,6 +175,30 @@ TEST_F(ImageControlTest, FailedLoadClearsAndRepaints) {
         // Repainted at once: the old picture is gone from the screen, not just from memory.
         EXPECT_GT(view->Paints, before) << c.what;
         EXPECT_TRUE(PumpUntil([&] { return OnScreen(20, 20) == kWhite; })) << c.what;
+    }
+}
+
+TEST_F(ImageControlTest, FailedLoadSaysWhy) {
+    TempDir dir;
+    const std::wstring good = dir.File(L"good.bmp"), huge = dir.File(L"huge.jpg"), text = dir.File(L"text.png");
+    WriteBmp(good, 10, 10, kRed);
+    const forged::Bytes jpeg = forged::Jpeg(40000, 8);  // the header's size, not the data's
+    WriteBytes(huge, jpeg.data(), jpeg.size());
+    WriteBytes(text, "not a picture", 13);
+    struct Case {
+        const char* what;
+        std::wstring name;
+        const wchar_t* says;
+    };
+    const Case cases[] = {{"missing file", dir.File(L"none.bmp"), L"does not exist"},
+                          {"picture stating 40000 x 8", huge, L"too large: 40000 x 8"},
+                          {"no picture", text, L"signature"},
+                          {"empty name", L"", L"No file name"}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(view->LoadFromFile(UnicodeString(good))) << c.what;
+        EXPECT_TRUE(view->LastError().IsEmpty()) << c.what;
+        EXPECT_FALSE(view->LoadFromFile(UnicodeString(c.name))) << c.what;
+        EXPECT_GT(view->LastError().Pos(c.says), 0) << c.what << ": " << view->LastError().ToUtf8();
     }
 }
 
@@ -245,6 +278,22 @@ TEST_F(ImageControlTest, FormFileRoundTrip) {
     EXPECT_EQ(back->Pen()->Color(), clRed);
     EXPECT_EQ(back->Picture(), nullptr);  // none stored, none made
     EXPECT_EQ(ComponentText(WriteForm(copy.get()), "View"), ComponentText(text, "View"));
+}
+
+// A pen millions of pixels wide would keep GDI busy for minutes on the one frame.
+TEST_F(ImageControlTest, AFormFilesPenIsAtMost32767PixelsWide) {
+    view->SetName(L"View");
+    view->SetBorderDraw(true);
+    std::string text = WriteForm(form);
+    const std::string head = "object View: TImageControl\n";
+    const size_t at = text.find(head);
+    ASSERT_NE(at, std::string::npos) << text;
+    text.insert(at + head.size(), "    Pen.Width = 16777216\n");
+    std::unique_ptr<TForm> copy(ReadForm(text));
+    auto* back = dynamic_cast<TImageControl*>(copy->FindComponent(L"View"));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->Pen()->Width(), 32767);
+    EXPECT_EQ(PrintedPixel(back->Handle(), 100, 100), RGB(0, 0, 0));  // all frame
 }
 
 // The loaded file's name can be read as a published property; a form file neither keeps
@@ -332,14 +381,6 @@ std::vector<unsigned char> GreenIco() {
     put(xorBits.data(), xorBits.size());
     put(andBits.data(), andBits.size());
     return file;
-}
-
-void WriteBytes(const std::wstring& path, const void* data, size_t size) {
-    HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    ASSERT_NE(f, INVALID_HANDLE_VALUE);
-    DWORD written;
-    WriteFile(f, data, static_cast<DWORD>(size), &written, nullptr);
-    CloseHandle(f);
 }
 
 }  // namespace

@@ -256,10 +256,7 @@ TEST_F(BorderEditTest, InnerEditShowsTheTextAligned) {
         SendMessageW(box->Edit()->Handle(), EM_SETSEL, 0, 0);  // the text in its own colour
         const TRect ink = InkBounds(box->Edit()->Handle());
         const int width = box->Edit()->ClientWidth();
-        ASSERT_GT(ink.Width(), 0) << a;
-        if (a == taRightJustify) EXPECT_GT(ink.Left, width * 3 / 4) << ink.Left;
-        if (a == taCenter) EXPECT_NEAR((ink.Left + ink.Right) / 2, width / 2, 4) << ink.Left;
-        if (a == taLeftJustify) EXPECT_LT(ink.Left, width / 4) << ink.Left;
+        ExpectInkAligned(ink, width, a);
         EXPECT_EQ(box->Edit()->Text(), UnicodeString(L"W"));
     }
 }

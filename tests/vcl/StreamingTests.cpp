@@ -30,17 +30,21 @@ public:
     void SetSize(int v) { size_ = v; }
     uint32_t Style() const { return style_; }
     void SetStyle(uint32_t v) { style_ = v; }
+    uint8_t Charset() const { return charset_; }
+    void SetCharset(uint8_t v) { charset_ = v; }
 
 private:
     UnicodeString name_ = L"Tahoma";
     int size_ = 8;
     uint32_t style_ = 0;
+    uint8_t charset_ = 1;
 };
 const TClassInfo& TTestFont::StaticClassInfo() {
     static const TClassInfo info = TClassInfo::Make<TTestFont, TPersistent>(L"TTestFont", {
         StrProp(L"Name", &TTestFont::Name, &TTestFont::SetName, UnicodeString(L"Tahoma")),
         IntProp(L"Size", &TTestFont::Size, &TTestFont::SetSize, 8),
         SetProp(L"Style", &TTestFont::Style, &TTestFont::SetStyle, StyleIdents, 0u),
+        IntProp(L"Charset", &TTestFont::Charset, &TTestFont::SetCharset, 1),
     });
     return info;
 }
@@ -433,7 +437,7 @@ TEST_F(StreamingTest, ReadsSignedDecimalAndHexadecimalIntegers) {
         {"+$1F", 31},           {"-$0", 0},          {"-2147483648", INT_MIN}, {"-12", -12},
     };
     for (const Case& c : cases) {
-        TTestForm form(nullptr);
+        TTestForm form(nullptr, TTestForm::Unnamed);
         ReadComponentText(&form, std::string("object F: TTestForm\n  Count = ") + c.text + "\nend\n");
         EXPECT_EQ(form.Count(), c.value) << c.text;
     }
@@ -484,6 +488,16 @@ INSTANTIATE_TEST_SUITE_P(
         BadForm{"object F: TTestForm\n  Style = [fsBold, fsNone]\nend\n", 2, L"fsNone"},
         BadForm{"object F: TTestForm\n  Style = [fsBold\nend\n", 3, L"']' expected"},
         BadForm{"object F: TTestForm\n  Count = 99999999999999999999\nend\n", 2, L"out of range"},
+        BadForm{"object F: TTestForm\n  Count = 4294967396\nend\n", 2, L"4294967396 out of range for property Count"},
+        BadForm{"object F: TTestForm\n  Count = 2147483648\nend\n", 2, L"out of range"},
+        BadForm{"object F: TTestForm\n  Count = -2147483649\nend\n", 2, L"out of range"},
+        BadForm{"object F: TTestForm\n  Count = $100000000\nend\n", 2, L"$100000000 out of range"},
+        BadForm{"object F: TTestForm\n  Count = -$80000001\nend\n", 2, L"out of range"},
+        BadForm{"object F: TTestForm\n  Count = $FFFFFFFFFFFFFFFF\nend\n", 2, L"out of range"},
+        BadForm{"object F: TTestForm\n  Font.Charset = 256\nend\n", 2, L"Charset (0 to 255)"},
+        BadForm{"object F: TTestForm\n  Font.Charset = -1\nend\n", 2, L"out of range"},
+        BadForm{"object F: TTestForm\n  Shape = 3\nend\n", 2, L"Shape (0 to 2)"},
+        BadForm{"object F: TTestForm\n  Shape = -1\nend\n", 2, L"out of range"},
         BadForm{"object F: TTestForm\n  Ratio = 1e999\nend\n", 2, L"Invalid number"},
         BadForm{"object F: TTestForm\n  Count = $\nend\n", 2, L"Hexadecimal"},
         BadForm{"object F: TTestForm\n  Caption = #99999999\nend\n", 2, L"too large"},
@@ -607,6 +621,35 @@ TEST_F(StreamingTest, TextThatIsNotUtf8IsReadInTheSystemCodePage) {
         ADD_FAILURE() << "no error";
     } catch (const EReadError& e) {
         EXPECT_EQ(e.Message(), L"line 2: The text is not valid UTF-8");
+    }
+}
+
+// Numbers at the ends of their property's type; unsigned hexadecimal is the bit pattern of
+// the type's width, as colours are written.
+TEST_F(StreamingTest, NumbersAtTheEndsOfTheirTypeRead) {
+    struct Case {
+        const char* line;
+        int64_t count, color, charset, shape;
+    };
+    const Case cases[] = {
+        {"Count = 2147483647", 2147483647, clBtnFace, 1, shNone},
+        {"Count = -2147483648", INT32_MIN, clBtnFace, 1, shNone},
+        {"Count = -$80000000", INT32_MIN, clBtnFace, 1, shNone},
+        {"Count = $80000000", INT32_MIN, clBtnFace, 1, shNone},
+        {"Count = $FFFFFFFF", -1, clBtnFace, 1, shNone},
+        {"Color = $FF00000F", 0, clBtnFace, 1, shNone},
+        {"Color = $00FF00FF", 0, 0x00FF00FF, 1, shNone},
+        {"Font.Charset = 255", 0, clBtnFace, 255, shNone},
+        {"Font.Charset = $FF", 0, clBtnFace, 255, shNone},
+        {"Shape = 2", 0, clBtnFace, 1, shSquare},
+    };
+    for (const Case& c : cases) {
+        TTestForm form(nullptr, TTestForm::Unnamed);
+        ReadComponentText(&form, std::string("object F: TTestForm\n  ") + c.line + "\nend\n");
+        EXPECT_EQ(form.Count(), c.count) << c.line;
+        EXPECT_EQ(form.Color(), c.color) << c.line;
+        EXPECT_EQ(form.Font()->Charset(), c.charset) << c.line;
+        EXPECT_EQ(form.Shape(), c.shape) << c.line;
     }
 }
 

@@ -1,3 +1,4 @@
+#include "ForgedPictures.h"
 #include "Graphics.h"
 #include "SysUtils.h"
 
@@ -173,6 +174,43 @@ TEST(PictureData, DecodedPicturesShowTheirPixels) {
     EXPECT_EQ(target.PixelColor(8, 8), clRed);
 }
 
+// Each format, at its true size and stating 40,000 pixels a side: the second is refused
+// for its size before the decoder is asked (so these stay small even if it were asked).
+TEST(PictureData, PicturesStatingMoreThanTheBoundsAreRefused) {
+    struct Case {
+        const char* what;
+        std::function<std::unique_ptr<TGraphic>()> make;
+        forged::Bytes honest, forged;
+    };
+    const Case cases[] = {
+        {"png", [] { return std::make_unique<TPngImage>(); }, forged::Png(2, 1), forged::Png(40000, 1)},
+        {"jpeg", [] { return std::make_unique<TJPEGImage>(); }, forged::Jpeg(8, 8), forged::Jpeg(40000, 8)},
+        {"gif", [] { return std::make_unique<TGIFImage>(); }, forged::Gif(1, 1), forged::Gif(40000, 1)},
+        {"gif frame", [] { return std::make_unique<TGIFImage>(); }, forged::Gif(1, 1), forged::Gif(1, 1, 40000, 0)},
+        // Not every system reads PNG images of icons (Wine does not): no honest one.
+        {"png icon", [] { return std::make_unique<TIcon>(); }, {}, forged::Ico(forged::Png(40000, 1))},
+    };
+    for (const Case& c : cases) {
+        if (!c.honest.empty()) {
+            const std::unique_ptr<TGraphic> honest = c.make();
+            try {
+                honest->LoadFromBytes(c.honest);
+            } catch (const Exception& e) {
+                ADD_FAILURE() << c.what << ": " << e.Message().ToUtf8();
+            }
+            EXPECT_FALSE(honest->Empty()) << c.what;
+        }
+        const std::unique_ptr<TGraphic> refused = c.make();
+        try {
+            refused->LoadFromBytes(c.forged);
+            ADD_FAILURE() << c.what << " was decoded";
+        } catch (const EInvalidGraphic& e) {
+            EXPECT_GT(e.Message().Pos(L"too large"), 0) << c.what << ": " << e.Message().ToUtf8();
+        }
+        EXPECT_TRUE(refused->Empty()) << c.what;
+    }
+}
+
 TEST(PictureData, MalformedBlocksGiveTheReadersErrorWithItsLine) {
     // Damaged bitmap data: the good data of a 4 x 4 bitmap, cut or with an absurd size.
     TBitmap good;
@@ -186,6 +224,12 @@ TEST(PictureData, MalformedBlocksGiveTheReadersErrorWithItsLine) {
             s += buf;
         }
         return s;
+    };
+    auto picture = [&](const std::string& className, const TBytes& file) {
+        TBytes data{static_cast<uint8_t>(className.size())};
+        data.insert(data.end(), className.begin(), className.end());
+        data.insert(data.end(), file.begin(), file.end());
+        return hex(data);
     };
     TBytes cut = good.SaveToBytes();
     cut.resize(cut.size() - 5);
@@ -209,6 +253,10 @@ TEST(PictureData, MalformedBlocksGiveTheReadersErrorWithItsLine) {
         {"  Picture.Data = {\n    0454466F6F00}\n", 2, "Unknown graphic class TFoo"},
         {"  Picture.Data = {C854}\n", 2, "without a graphic class"},
         {"  Picture.Data = {\n    0954506E67496D616765 0102}\n", 2, "signature"},
+        {"  Picture.Data = {\n    " + picture("TJPEGImage", forged::Jpeg(40000, 8)) + "}\n", 2, "too large"},
+        {"  Picture.Data = {\n    " + picture("TPngImage", forged::Png(40000, 1)) + "}\n", 2, "too large"},
+        {"  Picture.Data = {\n    " + picture("TGIFImage", forged::Gif(40000, 1)) + "}\n", 2, "too large"},
+        {"  SrchIcon.Data = {\n    " + hex(forged::Ico(forged::Png(40000, 1))) + "}\n", 2, "too large"},
         {"  SrchIcon.Data = {\n    000001000100}\n", 2, "Invalid icon"},
         {"  SrchIcon.Data = {\n    00000100010010100000010020006804000016000000 FFFFFF}\n", 2, "Invalid icon"},
     };

@@ -1,0 +1,91 @@
+// Tiny PNG, JPEG, GIF and icon files whose headers state any size: at their true size they
+// decode, at another they ask a decoder for memory that no data backs, as a damaged or
+// hostile file does.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+namespace forged {
+
+using Bytes = std::vector<uint8_t>;
+
+inline void PutBE(Bytes& b, size_t at, uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * (bytes - 1 - i)));
+}
+inline void PutLE(Bytes& b, size_t at, uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+inline uint32_t Crc32(const uint8_t* p, size_t n) {
+    uint32_t c = 0xFFFFFFFFu;
+    for (size_t i = 0; i < n; ++i) {
+        c ^= p[i];
+        for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1)));
+    }
+    return ~c;
+}
+
+// Truly 2 x 1 (red, blue); its header, with a checksum that fits, says width x height.
+inline Bytes Png(uint32_t width, uint32_t height) {
+    Bytes b{0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44, 0x52, 0x00,
+            0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x01, 0x08, 0x02, 0x00, 0x00, 0x00, 0x7b, 0x40, 0xe8, 0xdd, 0x00,
+            0x00, 0x00, 0x0d, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9c, 0x63, 0xf8, 0xcf, 0x00, 0x04, 0xff, 0x01, 0x07,
+            0x00, 0x01, 0xff, 0xe2, 0x23, 0x9e, 0x59, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42,
+            0x60, 0x82};
+    PutBE(b, 16, width, 4);
+    PutBE(b, 20, height, 4);
+    PutBE(b, 29, Crc32(b.data() + 12, 17), 4);
+    return b;
+}
+
+// Truly 8 x 8 mid grey: one block whose every coefficient is zero, coded with one-symbol
+// Huffman tables. Its frame header says width x height.
+inline Bytes Jpeg(uint16_t width, uint16_t height) {
+    const Bytes head{0xFF, 0xD8,                              // start of image
+                     0xFF, 0xDB, 0x00, 0x43, 0x00};           // quantisation table 0, all ones
+    const Bytes rest{
+        0xFF, 0xC0, 0x00, 0x0B, 0x08, 0x00, 0x08, 0x00, 0x08, 0x01, 0x01, 0x11, 0x00,  // baseline frame, 1 component
+        0xFF, 0xC4, 0x00, 0x14, 0x00, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x00,  // DC: one code, "0"
+        0xFF, 0xC4, 0x00, 0x14, 0x10, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x00,  // AC: one code, end of block
+        0xFF, 0xDA, 0x00, 0x08, 0x01, 0x01, 0x00, 0x00, 0x3F, 0x00,                           // the scan
+        0x3F,                                                                               // bits 00, padded with ones
+        0xFF, 0xD9};
+    const size_t frame = head.size() + 64;
+    Bytes b(frame + rest.size(), 1);
+    std::copy(head.begin(), head.end(), b.begin());
+    std::copy(rest.begin(), rest.end(), b.begin() + frame);
+    PutBE(b, frame + 5, height, 2);
+    PutBE(b, frame + 7, width, 2);
+    return b;
+}
+
+// One green pixel at (left, top) on a screen of width x height.
+inline Bytes Gif(uint16_t width, uint16_t height, uint16_t left = 0, uint16_t top = 0) {
+    Bytes b{'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0, 0x80, 0x00, 0x00,  // screen, two-colour table
+            0x00, 0x00, 0x00, 0x00, 0xFF, 0x00,                           // black, lime
+            0x2C, 0, 0, 0, 0, 0x01, 0x00, 0x01, 0x00, 0x00,                // the 1 x 1 image
+            0x02, 0x02, 0x4C, 0x01, 0x00,                                 // its pixel, colour 1
+            0x3B};
+    PutLE(b, 6, width, 2);
+    PutLE(b, 8, height, 2);
+    PutLE(b, 20, left, 2);
+    PutLE(b, 22, top, 2);
+    return b;
+}
+
+// An icon file of one image, a PNG file (one that the directory calls 256 x 256).
+inline Bytes Ico(const Bytes& png) {
+    Bytes b(22 + png.size(), 0);
+    PutLE(b, 2, 1, 2);
+    PutLE(b, 4, 1, 2);
+    PutLE(b, 10, 1, 2);
+    PutLE(b, 12, 32, 2);
+    PutLE(b, 14, static_cast<uint32_t>(png.size()), 4);
+    PutLE(b, 18, 22, 4);
+    std::copy(png.begin(), png.end(), b.begin() + 22);
+    return b;
+}
+
+}  // namespace forged
