@@ -1067,7 +1067,7 @@ void TWinControl::CreateHandle() {
 
 void TWinControl::CreateChildHandles() {
     // Created in tab order: a new child window goes to the bottom of the Z order, so
-    // the dialog manager's Tab order follows the list.
+    // the windows' order is the tab order too.
     const std::vector<TControl*> children = controls_;
     for (TControl* c : children)
         if (auto* w = dynamic_cast<TWinControl*>(c); w && !w->handle_) w->CreateHandle();
@@ -1079,6 +1079,8 @@ void TWinControl::CreateParams(TCreateParams& p) {
     if (visible_) p.Style |= WS_VISIBLE;
     if (!enabled_) p.Style |= WS_DISABLED;
     if (tabStop_) p.Style |= WS_TABSTOP;
+    // Lets the dialog manager's search for an Alt+letter mnemonic into the children
+    // (system buttons have no accelerator handling of ours); Tab is the form's own.
     for (TControl* c : controls_)
         if (dynamic_cast<TWinControl*>(c)) {
             p.ExStyle |= WS_EX_CONTROLPARENT;
@@ -1299,6 +1301,37 @@ bool TWinControl::CanFocus() const {
 }
 
 bool TWinControl::Focused() const { return handle_ && GetFocus() == handle_; }
+
+void TWinControl::GetTabOrderList(std::vector<TWinControl*>& list) const {
+    for (TControl* c : controls_)
+        if (auto* w = dynamic_cast<TWinControl*>(c)) {
+            list.push_back(w);
+            w->GetTabOrderList(list);
+        }
+}
+
+TWinControl* TWinControl::FindNextControl(TWinControl* current, bool goForward, bool checkTabStop,
+                                          bool checkParent) const {
+    std::vector<TWinControl*> list;
+    GetTabOrderList(list);
+    const size_t n = list.size();
+    if (n == 0) return nullptr;
+    const auto found = std::find(list.begin(), list.end(), current);
+    const size_t at = found != list.end() ? static_cast<size_t>(found - list.begin()) : (goForward ? n - 1 : 0);
+    for (size_t step = 1; step <= n; ++step) {
+        TWinControl* c = list[goForward ? (at + step) % n : (at + n - step) % n];
+        if (c == current) break;
+        if ((!checkTabStop || c->tabStop_) && (!checkParent || c->parent_ == this) && c->CanFocus()) return c;
+    }
+    return nullptr;
+}
+
+bool TWinControl::SelectNext(TWinControl* current, bool goForward, bool checkTabStop) {
+    TWinControl* next = FindNextControl(current, goForward, checkTabStop, !checkTabStop);
+    if (!next) return false;
+    next->SetFocus();
+    return true;
+}
 
 void TWinControl::SetFocus() {
     TForm* form = ParentFormOf(this);

@@ -466,6 +466,18 @@ public:
     bool TabStop() const { return tabStop_; }
     void SetTabStop(bool v);
     bool CanFocus() const;
+    // The windowed controls inside this one in tab order, each followed by its own.
+    void GetTabOrderList(std::vector<TWinControl*>& list) const;
+    // Keyboard navigation over GetTabOrderList: the control after (or before) current,
+    // wrapping round; nullptr when no other qualifies. A control qualifies when it can
+    // take the focus (it and every parent visible and enabled), has TabStop when
+    // checkTabStop says so, and is a child of this one when checkParent says so. A
+    // container with TabStop is a stop of its own before its children; one without
+    // hands on to them. current outside the list starts the walk at an end.
+    TWinControl* FindNextControl(TWinControl* current, bool goForward, bool checkTabStop, bool checkParent) const;
+    // Focuses the control FindNextControl finds: Tab's walk over the whole tree with
+    // checkTabStop, a walk among this control's children without it. False when none.
+    bool SelectNext(TWinControl* current, bool goForward, bool checkTabStop);
     // Read through a virtual, so a compound control counts as focused when an inner control is.
     virtual bool Focused() const;
     virtual void SetFocus();

@@ -792,6 +792,48 @@ bool TForm::DialogKey(WORD key, LPARAM keyData) {
     return false;
 }
 
+namespace {
+
+// The control of ours that a window belongs to: its own, or the nearest one around a
+// system window inside it (the edit of a combo box).
+TWinControl* ControlOfWindow(HWND wnd) {
+    for (; wnd; wnd = GetParent(wnd))
+        if (TWinControl* c = TWinControl::FromHandle(wnd)) return c;
+    return nullptr;
+}
+
+bool IsRadioButton(TWinControl* c) {
+    return c->HandleAllocated() && (SendMessageW(c->WindowHandle(), WM_GETDLGCODE, 0, 0) & DLGC_RADIOBUTTON);
+}
+
+}  // namespace
+
+// The library's own navigation, never the dialog manager's (which passes over every
+// window with children of its own, so a compound control could not be tabbed to):
+// Tab and Shift+Tab walk the whole form in tab order; the arrow keys move among the
+// radio buttons beside a focused one and check the one they reach.
+bool TForm::SelectByKey(WORD key, HWND focus) {
+    TWinControl* current = ControlOfWindow(focus);
+    if (key == VK_TAB) {
+        SelectNext(current, GetKeyState(VK_SHIFT) >= 0, true);
+        return true;
+    }
+    if (!current || current == this || !current->Parent() || !IsRadioButton(current)) return false;
+    const bool forward = key == VK_RIGHT || key == VK_DOWN;
+    TWinControl* group = current->Parent();
+    for (TWinControl* c = group->FindNextControl(current, forward, false, true); c && c != current;
+         c = group->FindNextControl(c, forward, false, true)) {
+        if (!IsRadioButton(c)) continue;
+        c->SetFocus();
+        // The system's radio buttons report a focus that came by key as a click, where
+        // they do; otherwise the key clicks.
+        if (c->Focused() && SendMessageW(c->WindowHandle(), BM_GETCHECK, 0, 0) != BST_CHECKED)
+            SendMessageW(c->WindowHandle(), BM_CLICK, 0, 0);
+        break;
+    }
+    return true;
+}
+
 bool TForm::PreTranslateMessage(MSG& msg) {
     if (!handle_ || !enabled_) return false;
     switch (msg.message) {
@@ -816,11 +858,12 @@ bool TForm::PreTranslateMessage(MSG& msg) {
         if (key == VK_TAB && (code & DLGC_WANTTAB)) return false;
         if ((key == VK_LEFT || key == VK_RIGHT || key == VK_UP || key == VK_DOWN) && (code & DLGC_WANTARROWS))
             return false;
-        if (key == VK_TAB || key == VK_LEFT || key == VK_RIGHT || key == VK_UP || key == VK_DOWN) {
+        if (msg.message == WM_KEYDOWN &&
+            (key == VK_TAB || key == VK_LEFT || key == VK_RIGHT || key == VK_UP || key == VK_DOWN)) {
             TMessage m{CM_DIALOGKEY, key, static_cast<LPARAM>(msg.lParam), 0};
             Broadcast(m);
             if (m.Result) return true;
-            return IsDialogMessageW(handle_, &msg) != FALSE;
+            return SelectByKey(key, msg.hwnd);
         }
         return false;
     }
@@ -928,8 +971,8 @@ void TForm::Dispatch(TMessage& m) {
             m.Result = 0;
             return;
         }
-        if (HWND first = GetNextDlgTabItem(handle_, nullptr, FALSE); first && first != handle_) {
-            ::SetFocus(first);
+        if (TWinControl* first = FindNextControl(nullptr, true, true, false)) {
+            ::SetFocus(first->Handle());
             m.Result = 0;
             return;
         }

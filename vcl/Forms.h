@@ -134,6 +134,9 @@ protected:
     void DoClose(TCloseAction& action);
     // Enter and Esc: CM_DIALOGKEY to the controls, then the default or cancel button.
     bool DialogKey(WORD key, LPARAM keyData);
+    // Tab, Shift+Tab and the arrow keys no control took: moves the focus from the
+    // window that has it; true when the key was used.
+    bool SelectByKey(WORD key, HWND focus);
 
 private:
     friend class TControl;

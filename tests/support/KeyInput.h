@@ -1,0 +1,39 @@
+// Keys pressed as the keyboard delivers them: posted to the focused window and taken
+// through the application's loop, so the form's key handling sees them first.
+#pragma once
+
+#include "Forms.h"
+
+#include <windows.h>
+
+namespace keyinput {
+
+// Holds (or lets go of) a key in this thread's keyboard state, as a user holding it would.
+inline void Hold(int vk, bool held) {
+    BYTE keys[256];
+    GetKeyboardState(keys);
+    keys[vk] = held ? 0x80 : 0;
+    SetKeyboardState(keys);
+}
+
+// One press and release of vk on the focused window, with Shift held when asked.
+inline void Press(WORD vk, bool shift = false) {
+    Hold(VK_SHIFT, shift);
+    const HWND target = GetFocus();
+    const LPARAM scan = static_cast<LPARAM>(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC)) << 16;
+    PostMessageW(target, WM_KEYDOWN, vk, 1 | scan);
+    PostMessageW(target, WM_KEYUP, vk, static_cast<LPARAM>(0xC0000001u) | scan);
+    Application->ProcessMessages();
+    Application->ProcessMessages();
+    Hold(VK_SHIFT, false);
+}
+
+// The library's control that holds the focus (the nearest one above a system window
+// inside it); nullptr when none.
+inline TWinControl* FocusedControl() {
+    for (HWND h = GetFocus(); h; h = GetParent(h))
+        if (TWinControl* c = TWinControl::FromHandle(h)) return c;
+    return nullptr;
+}
+
+}  // namespace keyinput
