@@ -966,6 +966,12 @@ TWinControl* TWinControl::FromHandle(HWND hwnd) {
     return FindSubclass(hwnd).Control;
 }
 
+TWinControl* FindControl(HWND wnd) {
+    for (; wnd; wnd = GetParent(wnd))
+        if (TWinControl* c = TWinControl::FromHandle(wnd)) return c;
+    return nullptr;
+}
+
 bool TWinControl::Subclass(HWND h, TWinControl* control) {
     const auto previous = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(h, GWLP_WNDPROC));
     if (!previous) return false;
@@ -1135,10 +1141,19 @@ void TWinControl::DestroyWnd() {
     handle_ = nullptr;
 }
 
-void TWinControl::RecreateWnd() {
-    if (!handle_) return;
-    const bool hadFocus = GetFocus() == handle_;
-    DestroyWnd();
+void TWinControl::DestroyHandle() {
+    destroying_ = true;
+    try {
+        DestroyWnd();
+    } catch (...) {
+        destroying_ = false;
+        throw;
+    }
+    destroying_ = false;
+}
+
+void TWinControl::RecreateHandle() {
+    DestroyHandle();
     CreateHandle();
     // Back to its place among the siblings, which is its tab position.
     if (parent_ && handle_) {
@@ -1149,7 +1164,47 @@ void TWinControl::RecreateWnd() {
         }
         SetWindowPos(handle_, after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     }
-    if (hadFocus && handle_) ::SetFocus(handle_);
+}
+
+// Handlers run inside a re-creation (a focus change as the old window goes, a font
+// change as the new one is set up) may ask for another: nested, the outer call would
+// overwrite the inner one's window and leave it behind, so the request waits.
+void TWinControl::RecreateWnd() {
+    if (recreating_ || destroying_) {
+        recreatePending_ = true;
+        return;
+    }
+    // A window around this one is going: this one goes with it, and the next is made
+    // from the state as it is then.
+    for (const TWinControl* p = parent_; p; p = p->parent_)
+        if (p->destroying_) return;
+    if (!handle_) return;
+
+    // The focus inside this window, by control: its window is new afterwards.
+    const HWND focus = GetFocus();
+    TWinControl* focused = focus && (focus == handle_ || IsChild(handle_, focus)) ? FindControl(focus) : nullptr;
+    TForm* form = ParentFormOf(this);
+    struct Hold {
+        TWinControl* self;
+        std::weak_ptr<void> alive;
+        TForm* form;
+        std::weak_ptr<void> formAlive;
+        ~Hold() {
+            if (!alive.expired()) self->recreating_ = self->recreatePending_ = false;
+            if (form && !formAlive.expired()) --form->focusHeld_;
+        }
+    } hold{this, Alive(), form, form ? form->Alive() : std::weak_ptr<void>()};
+    if (form) ++form->focusHeld_;
+    recreating_ = true;
+    const std::weak_ptr<void> focusedAlive = focused ? focused->Alive() : std::weak_ptr<void>();
+    // A request made meanwhile is done once more; one that every round makes again
+    // cannot hold the program in a loop.
+    for (int round = 0; round < 3; ++round) {
+        recreatePending_ = false;
+        RecreateHandle();
+        if (!recreatePending_ || hold.alive.expired()) break;
+    }
+    if (!focusedAlive.expired() && focused->handle_) ::SetFocus(focused->handle_);
 }
 
 void TWinControl::InsertControl(TControl* control) {
@@ -1186,7 +1241,7 @@ void TWinControl::RemoveControl(TControl* control) {
 
 void TWinControl::SetParent(TWinControl* parent) {
     if (parent == parent_) return;
-    if (handle_ && !parent) DestroyWnd();
+    if (handle_ && !parent) DestroyHandle();
     TControl::SetParent(parent);
 }
 

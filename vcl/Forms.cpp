@@ -544,7 +544,7 @@ bool Contains(const TControl* outer, const TControl* inner) {
 // the ones from the common parent down to the new focus are entered, outermost first.
 // A handler that moves the focus on ends this round: the new one has done the rest.
 void TForm::SetFocusedControl(TWinControl* control) {
-    if (control == focusedControl_) return;
+    if (focusHeld_ || control == focusedControl_) return;
     TWinControl* old = focusedControl_;
     focusedControl_ = control;
     if (control && control != this) activeControl_ = control;
@@ -794,14 +794,6 @@ bool TForm::DialogKey(WORD key, LPARAM keyData) {
 
 namespace {
 
-// The control of ours that a window belongs to: its own, or the nearest one around a
-// system window inside it (the edit of a combo box).
-TWinControl* ControlOfWindow(HWND wnd) {
-    for (; wnd; wnd = GetParent(wnd))
-        if (TWinControl* c = TWinControl::FromHandle(wnd)) return c;
-    return nullptr;
-}
-
 bool IsRadioButton(TWinControl* c) {
     return c->HandleAllocated() && (SendMessageW(c->WindowHandle(), WM_GETDLGCODE, 0, 0) & DLGC_RADIOBUTTON);
 }
@@ -813,7 +805,7 @@ bool IsRadioButton(TWinControl* c) {
 // Tab and Shift+Tab walk the whole form in tab order; the arrow keys move among the
 // radio buttons beside a focused one and check the one they reach.
 bool TForm::SelectByKey(WORD key, HWND focus) {
-    TWinControl* current = ControlOfWindow(focus);
+    TWinControl* current = FindControl(focus);
     if (key == VK_TAB) {
         SelectNext(current, GetKeyState(VK_SHIFT) >= 0, true);
         return true;
@@ -962,6 +954,7 @@ void TForm::Dispatch(TMessage& m) {
         m.Result = 0;
         return;
     case WM_SETFOCUS: {
+        if (focusHeld_) break;
         // The form passes the focus on to its active control: the one that had it last, or
         // the one named since.
         TWinControl* target = activeControl_ ? activeControl_ : focusedControl_ != this ? focusedControl_ : nullptr;

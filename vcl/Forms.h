@@ -158,6 +158,9 @@ private:
     void ControlDestroyed(TControl* control);
     void RunOnDestroy();
     int currentDpi_ = 96;
+    // A window of the form is being re-created: the focus passes through its parent
+    // and back, which is no change of focus (no enter or exit event, no hand-over).
+    int focusHeld_ = 0;
     bool inDpiChange_ = false;
     bool destroyEventRun_ = false;
     int sizeMessages_ = 0;

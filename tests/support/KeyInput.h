@@ -28,12 +28,7 @@ inline void Press(WORD vk, bool shift = false) {
     Hold(VK_SHIFT, false);
 }
 
-// The library's control that holds the focus (the nearest one above a system window
-// inside it); nullptr when none.
-inline TWinControl* FocusedControl() {
-    for (HWND h = GetFocus(); h; h = GetParent(h))
-        if (TWinControl* c = TWinControl::FromHandle(h)) return c;
-    return nullptr;
-}
+// The library's control that holds the focus; nullptr when none.
+inline TWinControl* FocusedControl() { return FindControl(GetFocus()); }
 
 }  // namespace keyinput
