@@ -1111,7 +1111,16 @@ void TApplication::AddForm(TForm* form) {
 }
 
 void TApplication::Run() {
-    if (mainForm_) mainForm_->SetVisible(true);
+    if (mainForm_) {
+        // A main form whose window cannot be made is reported like a handler's error;
+        // with nothing on screen there is nothing to run.
+        try {
+            mainForm_->SetVisible(true);
+        } catch (...) {
+            HandleException(this, std::current_exception());
+            return;
+        }
+    }
     while (!terminated_) {
         try {
             HandleMessage();

@@ -148,3 +148,10 @@ TEST(ControlGallery, AFormFileItCannotReadEndsWithTheReadersError) {
     const std::wstring notAForm = WriteTempFile(L"gallery_button.dfm", "object B: TButton\nend\n");
     EXPECT_EQ(ErrorExit(L"\"" + notAForm + L"\"", L"line 1"), 1u);
 }
+
+TEST(ControlGallery, AFormWhoseWindowCannotBeMadeEndsWithTheError) {
+    // A caption of four million characters is more than a window takes.
+    const std::wstring huge =
+        WriteTempFile(L"gallery_huge.dfm", "object F: TForm\n  Caption = '" + std::string(4000000, 'x') + "'\nend\n");
+    EXPECT_EQ(ErrorExit(L"\"" + huge + L"\"", L"the window of"), 1u);
+}
