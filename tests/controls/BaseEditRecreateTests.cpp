@@ -1,6 +1,7 @@
 // TBaseEdit re-creates its window on a change of Font, PasswordChar and the like, also
 // from its own enter and exit handlers and on a DPI change: the field keeps one window,
 // its text, its selection and the focus, and no control sees an enter or an exit.
+#include "ChildWindows.h"
 #include "ControlSet.h"
 #include "Forms.h"
 #include "MessagePump.h"
@@ -42,19 +43,7 @@ const char* const kFieldsForm = R"(object FieldsForm: TForm
 end
 )";
 
-int CountEditWindows(HWND parent) {
-    int n = 0;
-    EnumChildWindows(
-        parent,
-        [](HWND child, LPARAM lp) -> BOOL {
-            wchar_t name[16] = {};
-            GetClassNameW(child, name, 16);
-            if (_wcsicmp(name, L"Edit") == 0) ++*reinterpret_cast<int*>(lp);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&n));
-    return n;
-}
+int CountEditWindows(HWND parent) { return childwindows::Count(parent, L"Edit"); }
 
 struct Fields : ::testing::Test {
     void SetUp() override {
@@ -137,15 +126,9 @@ TEST_F(Fields, HandlersThatRecreateTheWindowOnEnterAndExitKeepOneWindowAndTheTex
         field->OnEnter = nullptr;
         field->OnExit = nullptr;
     }
-    // A message to every window left on the form once the field is gone.
+    // Every window left on the form still answers once the field is gone.
     delete field;
-    EnumChildWindows(
-        form->WindowHandle(),
-        [](HWND child, LPARAM) -> BOOL {
-            SendMessageW(child, WM_GETTEXTLENGTH, 0, 0);
-            return TRUE;
-        },
-        0);
+    childwindows::Touch(form->WindowHandle());
     EXPECT_EQ(CountEditWindows(form->WindowHandle()), 1);
 }
 

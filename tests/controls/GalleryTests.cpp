@@ -1,5 +1,6 @@
 // The built control gallery, started as a user would start it and watched from outside.
 #include "ChildProcess.h"
+#include "ChildWindows.h"
 
 #include <windows.h>
 
@@ -51,22 +52,6 @@ std::wstring MessageText(HWND box) {
     return all;
 }
 
-int CountChildren(HWND parent, const wchar_t* className) {
-    struct Count {
-        const wchar_t* Name;
-        int N = 0;
-    } count{className};
-    EnumChildWindows(
-        parent,
-        [](HWND child, LPARAM lp) -> BOOL {
-            auto* c = reinterpret_cast<Count*>(lp);
-            if (_wcsicmp(ClassOf(child).c_str(), c->Name) == 0) ++c->N;
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&count));
-    return count.N;
-}
-
 std::wstring WriteTempFile(const wchar_t* name, const std::string& utf8) {
     wchar_t dir[MAX_PATH];
     GetTempPathW(MAX_PATH, dir);
@@ -103,7 +88,7 @@ TEST(ControlGallery, ShowsTheGalleryForm) {
     HWND form = WaitForWindow(gallery.Id(), [](HWND h) { return TextOf(h) == L"QVRN コントロール ギャラリー"; });
     ASSERT_NE(form, nullptr);
     // The fields of the TBaseEdit group: edit windows of their own.
-    EXPECT_GE(CountChildren(form, L"Edit"), 7);
+    EXPECT_GE(childwindows::Count(form, L"Edit"), 7);
     PostMessageW(form, WM_CLOSE, 0, 0);
     DWORD code = 99;
     EXPECT_TRUE(gallery.WaitExit(10000, &code));
@@ -129,7 +114,7 @@ end
     ASSERT_TRUE(gallery.Started());
     HWND form = WaitForWindow(gallery.Id(), [](HWND h) { return TextOf(h) == L"Try it"; });
     ASSERT_NE(form, nullptr);
-    EXPECT_EQ(CountChildren(form, L"Edit"), 1);
+    EXPECT_EQ(childwindows::Count(form, L"Edit"), 1);
     PostMessageW(form, WM_CLOSE, 0, 0);
     DWORD code = 99;
     EXPECT_TRUE(gallery.WaitExit(10000, &code));

@@ -100,14 +100,7 @@ struct MixedForm : ::testing::Test {
     }
     std::wstring Focus() const { return NameOf(StopOf(keyinput::FocusedControl(), stops)); }
     Names Walk(bool backward) {
-        const std::wstring start = Focus();
-        Names seen;
-        for (int i = 0; i < 12; ++i) {
-            keyinput::Press(VK_TAB, backward);
-            seen.push_back(Focus());
-            if (seen.back() == start) break;
-        }
-        return seen;
+        return keyinput::TabWalk(backward, [this] { return Focus(); }, 12);
     }
     TForm* form = nullptr;
     std::vector<TWinControl*> stops;

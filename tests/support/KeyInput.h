@@ -6,6 +6,10 @@
 
 #include <windows.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 namespace keyinput {
 
 // Holds (or lets go of) a key in this thread's keyboard state, as a user holding it would.
@@ -30,5 +34,19 @@ inline void Press(WORD vk, bool shift = false) {
 
 // The library's control that holds the focus; nullptr when none.
 inline TWinControl* FocusedControl() { return FindControl(GetFocus()); }
+
+// What focusName says after each Tab (Shift+Tab backward), until it says what it said
+// at the start or after limit presses.
+inline std::vector<std::wstring> TabWalk(bool backward, const std::function<std::wstring()>& focusName,
+                                         int limit = 64) {
+    const std::wstring start = focusName();
+    std::vector<std::wstring> seen;
+    for (int i = 0; i < limit; ++i) {
+        Press(VK_TAB, backward);
+        seen.push_back(focusName());
+        if (seen.back() == start) break;
+    }
+    return seen;
+}
 
 }  // namespace keyinput

@@ -25,17 +25,7 @@ protected:
         return c->Name().std();
     }
 
-    // The names the focus passes through from the current control until it comes back.
-    std::vector<std::wstring> Walk(bool backward) {
-        const std::wstring start = FocusName();
-        std::vector<std::wstring> seen;
-        for (int i = 0; i < 64; ++i) {
-            keyinput::Press(VK_TAB, backward);
-            seen.push_back(FocusName());
-            if (seen.back() == start) break;
-        }
-        return seen;
-    }
+    static std::vector<std::wstring> Walk(bool backward) { return keyinput::TabWalk(backward, FocusName); }
 };
 
 using Names = std::vector<std::wstring>;

@@ -56,17 +56,7 @@ struct Navigation : HostForm {
         TWinControl* c = keyinput::FocusedControl();
         return c ? c->Name().std() : L"(none)";
     }
-    // Where the focus goes, press after press, until it is back where it started.
-    static Names Walk(bool backward) {
-        const std::wstring start = FocusName();
-        Names seen;
-        for (int i = 0; i < 20; ++i) {
-            keyinput::Press(VK_TAB, backward);
-            seen.push_back(FocusName());
-            if (seen.back() == start) break;
-        }
-        return seen;
-    }
+    static Names Walk(bool backward) { return keyinput::TabWalk(backward, FocusName, 20); }
     TEdit* first = nullptr;
     TFocusPanel* stopPanel = nullptr;
     TButton* last = nullptr;

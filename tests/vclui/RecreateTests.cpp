@@ -1,5 +1,6 @@
 // Re-creating a window from inside handlers, and with the focus in it: one window per
 // control, the text, the selection and the focus kept, no enter or exit event anywhere.
+#include "ChildWindows.h"
 #include "ControlsKit.h"
 
 #include <string>
@@ -8,24 +9,6 @@
 using namespace ctlkit;
 
 namespace {
-
-int CountChildWindows(HWND parent, const wchar_t* className) {
-    struct Count {
-        const wchar_t* Name;
-        int N = 0;
-    } count{className};
-    EnumChildWindows(
-        parent,
-        [](HWND child, LPARAM lp) -> BOOL {
-            auto* c = reinterpret_cast<Count*>(lp);
-            wchar_t name[64] = {};
-            GetClassNameW(child, name, 64);
-            if (_wcsicmp(name, c->Name) == 0) ++c->N;
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&count));
-    return count.N;
-}
 
 struct Recreate : HostForm {
     void SetUp() override {
@@ -68,7 +51,7 @@ TEST_F(Recreate, HandlersThatRecreateOnEnterAndExitLeaveOneWindowAndTheText) {
         Focus(neighbour);
     }
     Focus(field);
-    EXPECT_EQ(CountChildWindows(form->WindowHandle(), L"Edit"), 3);
+    EXPECT_EQ(childwindows::Count(form->WindowHandle(), L"Edit"), 3);
     EXPECT_EQ(field->Text(), L"abcdef");
     EXPECT_EQ(GetFocus(), field->WindowHandle());
     EXPECT_EQ(TWinControl::FromHandle(field->WindowHandle()), field);
@@ -79,14 +62,8 @@ TEST_F(Recreate, HandlersThatRecreateOnEnterAndExitLeaveOneWindowAndTheText) {
     // Every window left on the form still answers once the field is gone.
     delete field;
     field = nullptr;
-    EnumChildWindows(
-        form->WindowHandle(),
-        [](HWND child, LPARAM) -> BOOL {
-            SendMessageW(child, WM_GETTEXTLENGTH, 0, 0);
-            return TRUE;
-        },
-        0);
-    EXPECT_EQ(CountChildWindows(form->WindowHandle(), L"Edit"), 2);
+    childwindows::Touch(form->WindowHandle());
+    EXPECT_EQ(childwindows::Count(form->WindowHandle(), L"Edit"), 2);
 }
 
 TEST_F(Recreate, TheFocusedControlKeepsFocusTextAndSelectionWithoutEvents) {
