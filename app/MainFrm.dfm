@@ -61,6 +61,7 @@ object MainForm: TMainForm
     Font.Style = []
     ParentFont = False
     TabOrder = 3
+    TabStop = False
     Tabs.Strings = (
       '設定(1)'
       '設定(2)'

@@ -966,6 +966,12 @@ TWinControl* TWinControl::FromHandle(HWND hwnd) {
     return FindSubclass(hwnd).Control;
 }
 
+TWinControl* FindControl(HWND wnd) {
+    for (; wnd; wnd = GetParent(wnd))
+        if (TWinControl* c = TWinControl::FromHandle(wnd)) return c;
+    return nullptr;
+}
+
 bool TWinControl::Subclass(HWND h, TWinControl* control) {
     const auto previous = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(h, GWLP_WNDPROC));
     if (!previous) return false;
@@ -1067,7 +1073,7 @@ void TWinControl::CreateHandle() {
 
 void TWinControl::CreateChildHandles() {
     // Created in tab order: a new child window goes to the bottom of the Z order, so
-    // the dialog manager's Tab order follows the list.
+    // the windows' order is the tab order too.
     const std::vector<TControl*> children = controls_;
     for (TControl* c : children)
         if (auto* w = dynamic_cast<TWinControl*>(c); w && !w->handle_) w->CreateHandle();
@@ -1079,6 +1085,8 @@ void TWinControl::CreateParams(TCreateParams& p) {
     if (visible_) p.Style |= WS_VISIBLE;
     if (!enabled_) p.Style |= WS_DISABLED;
     if (tabStop_) p.Style |= WS_TABSTOP;
+    // Lets the dialog manager's search for an Alt+letter mnemonic into the children
+    // (system buttons have no accelerator handling of ours); Tab is the form's own.
     for (TControl* c : controls_)
         if (dynamic_cast<TWinControl*>(c)) {
             p.ExStyle |= WS_EX_CONTROLPARENT;
@@ -1133,10 +1141,19 @@ void TWinControl::DestroyWnd() {
     handle_ = nullptr;
 }
 
-void TWinControl::RecreateWnd() {
-    if (!handle_) return;
-    const bool hadFocus = GetFocus() == handle_;
-    DestroyWnd();
+void TWinControl::DestroyHandle() {
+    destroying_ = true;
+    try {
+        DestroyWnd();
+    } catch (...) {
+        destroying_ = false;
+        throw;
+    }
+    destroying_ = false;
+}
+
+void TWinControl::RecreateHandle() {
+    DestroyHandle();
     CreateHandle();
     // Back to its place among the siblings, which is its tab position.
     if (parent_ && handle_) {
@@ -1147,7 +1164,47 @@ void TWinControl::RecreateWnd() {
         }
         SetWindowPos(handle_, after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     }
-    if (hadFocus && handle_) ::SetFocus(handle_);
+}
+
+// Handlers run inside a re-creation (a focus change as the old window goes, a font
+// change as the new one is set up) may ask for another: nested, the outer call would
+// overwrite the inner one's window and leave it behind, so the request waits.
+void TWinControl::RecreateWnd() {
+    if (recreating_ || destroying_) {
+        recreatePending_ = true;
+        return;
+    }
+    // A window around this one is going: this one goes with it, and the next is made
+    // from the state as it is then.
+    for (const TWinControl* p = parent_; p; p = p->parent_)
+        if (p->destroying_) return;
+    if (!handle_) return;
+
+    // The focus inside this window, by control: its window is new afterwards.
+    const HWND focus = GetFocus();
+    TWinControl* focused = focus && (focus == handle_ || IsChild(handle_, focus)) ? FindControl(focus) : nullptr;
+    TForm* form = ParentFormOf(this);
+    struct Hold {
+        TWinControl* self;
+        std::weak_ptr<void> alive;
+        TForm* form;
+        std::weak_ptr<void> formAlive;
+        ~Hold() {
+            if (!alive.expired()) self->recreating_ = self->recreatePending_ = false;
+            if (form && !formAlive.expired()) --form->focusHeld_;
+        }
+    } hold{this, Alive(), form, form ? form->Alive() : std::weak_ptr<void>()};
+    if (form) ++form->focusHeld_;
+    recreating_ = true;
+    const std::weak_ptr<void> focusedAlive = focused ? focused->Alive() : std::weak_ptr<void>();
+    // A request made meanwhile is done once more; one that every round makes again
+    // cannot hold the program in a loop.
+    for (int round = 0; round < 3; ++round) {
+        recreatePending_ = false;
+        RecreateHandle();
+        if (!recreatePending_ || hold.alive.expired()) break;
+    }
+    if (!focusedAlive.expired() && focused->handle_) ::SetFocus(focused->handle_);
 }
 
 void TWinControl::InsertControl(TControl* control) {
@@ -1184,7 +1241,7 @@ void TWinControl::RemoveControl(TControl* control) {
 
 void TWinControl::SetParent(TWinControl* parent) {
     if (parent == parent_) return;
-    if (handle_ && !parent) DestroyWnd();
+    if (handle_ && !parent) DestroyHandle();
     TControl::SetParent(parent);
 }
 
@@ -1299,6 +1356,37 @@ bool TWinControl::CanFocus() const {
 }
 
 bool TWinControl::Focused() const { return handle_ && GetFocus() == handle_; }
+
+void TWinControl::GetTabOrderList(std::vector<TWinControl*>& list) const {
+    for (TControl* c : controls_)
+        if (auto* w = dynamic_cast<TWinControl*>(c)) {
+            list.push_back(w);
+            w->GetTabOrderList(list);
+        }
+}
+
+TWinControl* TWinControl::FindNextControl(TWinControl* current, bool goForward, bool checkTabStop,
+                                          bool checkParent) const {
+    std::vector<TWinControl*> list;
+    GetTabOrderList(list);
+    const size_t n = list.size();
+    if (n == 0) return nullptr;
+    const auto found = std::find(list.begin(), list.end(), current);
+    const size_t at = found != list.end() ? static_cast<size_t>(found - list.begin()) : (goForward ? n - 1 : 0);
+    for (size_t step = 1; step <= n; ++step) {
+        TWinControl* c = list[goForward ? (at + step) % n : (at + n - step) % n];
+        if (c == current) break;
+        if ((!checkTabStop || c->tabStop_) && (!checkParent || c->parent_ == this) && c->CanFocus()) return c;
+    }
+    return nullptr;
+}
+
+bool TWinControl::SelectNext(TWinControl* current, bool goForward, bool checkTabStop) {
+    TWinControl* next = FindNextControl(current, goForward, checkTabStop, !checkTabStop);
+    if (!next) return false;
+    next->SetFocus();
+    return true;
+}
 
 void TWinControl::SetFocus() {
     TForm* form = ParentFormOf(this);

@@ -447,6 +447,10 @@ public:
     HWND WindowHandle() const { return handle_; }
     bool HandleAllocated() const { return handle_ != nullptr; }
     void HandleNeeded();
+    // Replaces the window by a new one made from the current state (after a change of
+    // style). Safe from any handler: a request while this window, or one around it, is
+    // being destroyed or re-created is done once after that, never nested. The text, the
+    // focus and the order among the siblings are kept; no enter or exit event fires.
     void RecreateWnd();
 
     int ControlCount() const { return static_cast<int>(controls_.size()); }
@@ -466,6 +470,18 @@ public:
     bool TabStop() const { return tabStop_; }
     void SetTabStop(bool v);
     bool CanFocus() const;
+    // The windowed controls inside this one in tab order, each followed by its own.
+    void GetTabOrderList(std::vector<TWinControl*>& list) const;
+    // Keyboard navigation over GetTabOrderList: the control after (or before) current,
+    // wrapping round; nullptr when no other qualifies. A control qualifies when it can
+    // take the focus (it and every parent visible and enabled), has TabStop when
+    // checkTabStop says so, and is a child of this one when checkParent says so. A
+    // container with TabStop is a stop of its own before its children; one without
+    // hands on to them. current outside the list starts the walk at an end.
+    TWinControl* FindNextControl(TWinControl* current, bool goForward, bool checkTabStop, bool checkParent) const;
+    // Focuses the control FindNextControl finds: Tab's walk over the whole tree with
+    // checkTabStop, a walk among this control's children without it. False when none.
+    bool SelectNext(TWinControl* current, bool goForward, bool checkTabStop);
     // Read through a virtual, so a compound control counts as focused when an inner control is.
     virtual bool Focused() const;
     virtual void SetFocus();
@@ -552,6 +568,8 @@ private:
     static bool Subclass(HWND h, TWinControl* control);
     static void Unsubclass(HWND h);
     void CreateChildHandles();
+    void DestroyHandle();  // DestroyWnd, marked as running
+    void RecreateHandle();
     void WMPaint(TMessage& message);
     void PaintInto(HDC dc, bool erase);
     void EraseInto(HDC dc);
@@ -573,7 +591,14 @@ private:
     int inWndProc_ = 0;           // depth of the subclass procedure for this window
     UINT passThrough_ = 0;        // message that goes straight to the original procedure
     int desiredTabOrder_ = -1;    // TabOrder read from a form file, applied after loading
+    bool destroying_ = false;       // DestroyWnd is running
+    bool recreating_ = false;       // RecreateWnd is running
+    bool recreatePending_ = false;  // asked for again meanwhile
 };
+
+// The library's control that a window belongs to: its own, or the nearest one around a
+// system window inside it (the edit of a combo box); nullptr when none.
+TWinControl* FindControl(HWND wnd);
 
 // A hidden message-only window whose messages go to proc (timers and the like). proc
 // returns true when it handled a message; the rest go to DefWindowProcW. An exception

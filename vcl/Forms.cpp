@@ -401,8 +401,7 @@ void TForm::ScaleControl(int m, int d) {
     if (m == d || d == 0) return;
     const int cw = ClientWidth(), ch = ClientHeight();
     // The font first: children that take the form's font follow it.
-    font_->SetPixelsPerInch(MulDiv(font_->PixelsPerInch(), m, d));
-    font_->SetHeight(MulDiv(font_->Height(), m, d));
+    font_->ScaleBy(m, d);
     const std::vector<TControl*> children = controls_;
     for (TControl* c : children) c->ScaleControl(m, d);
     clientWidth_ = MulDiv(cw, m, d);
@@ -545,7 +544,7 @@ bool Contains(const TControl* outer, const TControl* inner) {
 // the ones from the common parent down to the new focus are entered, outermost first.
 // A handler that moves the focus on ends this round: the new one has done the rest.
 void TForm::SetFocusedControl(TWinControl* control) {
-    if (control == focusedControl_) return;
+    if (focusHeld_ || control == focusedControl_) return;
     TWinControl* old = focusedControl_;
     focusedControl_ = control;
     if (control && control != this) activeControl_ = control;
@@ -793,6 +792,49 @@ bool TForm::DialogKey(WORD key, LPARAM keyData) {
     return false;
 }
 
+namespace {
+
+bool IsRadioButton(TWinControl* c) {
+    return c->HandleAllocated() && (SendMessageW(c->WindowHandle(), WM_GETDLGCODE, 0, 0) & DLGC_RADIOBUTTON);
+}
+
+}  // namespace
+
+// The library's own navigation, never the dialog manager's (which passes over every
+// window with children of its own, so a compound control could not be tabbed to):
+// Tab and Shift+Tab walk the whole form in tab order; the arrow keys move among the
+// controls beside the focused one, from a radio button among its group's radio buttons.
+bool TForm::SelectByKey(WORD key, HWND focus) {
+    TWinControl* current = FindControl(focus);
+    if (key == VK_TAB) {
+        SelectNext(current, GetKeyState(VK_SHIFT) >= 0, true);
+        return true;
+    }
+    if (!current || current == this || !current->Parent()) return false;
+    // An arrow moves among the controls of the focused one's parent, tab stops or not; from
+    // a radio button only to the radio buttons of its group, checking the one it reaches.
+    const bool forward = key == VK_RIGHT || key == VK_DOWN;
+    const bool radio = IsRadioButton(current);
+    TWinControl* group = current->Parent();
+    for (TWinControl* c = group->FindNextControl(current, forward, false, true); c && c != current;
+         c = group->FindNextControl(c, forward, false, true)) {
+        if (!radio) {
+            // A container without a tab stop of its own is no place for the focus.
+            if (!c->TabStop() && c->ControlCount() > 0) continue;
+            c->SetFocus();
+            break;
+        }
+        if (!IsRadioButton(c)) continue;
+        c->SetFocus();
+        // The system's radio buttons report a focus that came by key as a click, where
+        // they do; otherwise the key clicks.
+        if (c->Focused() && SendMessageW(c->WindowHandle(), BM_GETCHECK, 0, 0) != BST_CHECKED)
+            SendMessageW(c->WindowHandle(), BM_CLICK, 0, 0);
+        break;
+    }
+    return true;
+}
+
 bool TForm::PreTranslateMessage(MSG& msg) {
     if (!handle_ || !enabled_) return false;
     switch (msg.message) {
@@ -817,11 +859,12 @@ bool TForm::PreTranslateMessage(MSG& msg) {
         if (key == VK_TAB && (code & DLGC_WANTTAB)) return false;
         if ((key == VK_LEFT || key == VK_RIGHT || key == VK_UP || key == VK_DOWN) && (code & DLGC_WANTARROWS))
             return false;
-        if (key == VK_TAB || key == VK_LEFT || key == VK_RIGHT || key == VK_UP || key == VK_DOWN) {
+        if (msg.message == WM_KEYDOWN &&
+            (key == VK_TAB || key == VK_LEFT || key == VK_RIGHT || key == VK_UP || key == VK_DOWN)) {
             TMessage m{CM_DIALOGKEY, key, static_cast<LPARAM>(msg.lParam), 0};
             Broadcast(m);
             if (m.Result) return true;
-            return IsDialogMessageW(handle_, &msg) != FALSE;
+            return SelectByKey(key, msg.hwnd);
         }
         return false;
     }
@@ -920,6 +963,7 @@ void TForm::Dispatch(TMessage& m) {
         m.Result = 0;
         return;
     case WM_SETFOCUS: {
+        if (focusHeld_) break;
         // The form passes the focus on to its active control: the one that had it last, or
         // the one named since.
         TWinControl* target = activeControl_ ? activeControl_ : focusedControl_ != this ? focusedControl_ : nullptr;
@@ -929,8 +973,8 @@ void TForm::Dispatch(TMessage& m) {
             m.Result = 0;
             return;
         }
-        if (HWND first = GetNextDlgTabItem(handle_, nullptr, FALSE); first && first != handle_) {
-            ::SetFocus(first);
+        if (TWinControl* first = FindNextControl(nullptr, true, true, false)) {
+            ::SetFocus(first->Handle());
             m.Result = 0;
             return;
         }
@@ -1076,7 +1120,16 @@ void TApplication::AddForm(TForm* form) {
 }
 
 void TApplication::Run() {
-    if (mainForm_) mainForm_->SetVisible(true);
+    if (mainForm_) {
+        // A main form whose window cannot be made is reported like a handler's error;
+        // with nothing on screen there is nothing to run.
+        try {
+            mainForm_->SetVisible(true);
+        } catch (...) {
+            HandleException(this, std::current_exception());
+            return;
+        }
+    }
     while (!terminated_) {
         try {
             HandleMessage();

@@ -134,6 +134,9 @@ protected:
     void DoClose(TCloseAction& action);
     // Enter and Esc: CM_DIALOGKEY to the controls, then the default or cancel button.
     bool DialogKey(WORD key, LPARAM keyData);
+    // Tab, Shift+Tab and the arrow keys no control took: moves the focus from the
+    // window that has it; true when the key was used.
+    bool SelectByKey(WORD key, HWND focus);
 
 private:
     friend class TControl;
@@ -155,6 +158,9 @@ private:
     void ControlDestroyed(TControl* control);
     void RunOnDestroy();
     int currentDpi_ = 96;
+    // A window of the form is being re-created: the focus passes through its parent
+    // and back, which is no change of focus (no enter or exit event, no hand-over).
+    int focusHeld_ = 0;
     bool inDpiChange_ = false;
     bool destroyEventRun_ = false;
     int sizeMessages_ = 0;

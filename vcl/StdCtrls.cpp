@@ -116,7 +116,19 @@ void TCustomEdit::InitializeWnd() {
     SendIfHandle(this, EM_SETLIMITTEXT, static_cast<WPARAM>(maxLength_), 0);
     if (passwordChar_) SendIfHandle(this, EM_SETPASSWORDCHAR, passwordChar_, 0);
     ApplyImeMode();
+    if (selectionKept_) {
+        selectionKept_ = false;
+        SendIfHandle(this, EM_SETSEL, keptSelStart_, keptSelEnd_);
+    }
     creating_ = was;
+}
+
+void TCustomEdit::DestroyWnd() {
+    if (HandleAllocated()) {
+        SendIfHandle(this, EM_GETSEL, reinterpret_cast<WPARAM>(&keptSelStart_), reinterpret_cast<LPARAM>(&keptSelEnd_));
+        selectionKept_ = true;
+    }
+    inherited::DestroyWnd();
 }
 
 void TCustomEdit::SetMaxLength(int v) {

@@ -82,6 +82,7 @@ protected:
     void CreateParams(TCreateParams& params) override;
     void CreateWnd() override;
     void InitializeWnd() override;
+    void DestroyWnd() override;
     void DoEnter() override;
     HBRUSH ControlColorBrush(HDC dc) override;
     virtual void Change();  // runs OnChange
@@ -100,6 +101,9 @@ private:
     TFormBorderStyle borderStyle_ = bsSingle;
     bool hideSelection_ = true;
     vclutil::SolidBrushCache brush_;
+    // The selection of a window that went, for the next one (a re-creation).
+    DWORD keptSelStart_ = 0, keptSelEnd_ = 0;
+    bool selectionKept_ = false;
 };
 
 class TEdit : public TCustomEdit {

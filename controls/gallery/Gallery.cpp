@@ -119,11 +119,14 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
         form->SetCaption(PreviewTitle(form->Caption(), read.UnboundHandlers));
         DrawPattern(form);
         DrawAAFontSample(form);
+        // Shown here, so a window that cannot be made is reported as a form file that
+        // cannot be read is.
+        form->Show();
+        Application->Run();
     } catch (const Exception& e) {
         return Fail(e.Message());
     } catch (const std::exception& e) {
         return Fail(UnicodeString::FromUtf8(e.what()));
     }
-    Application->Run();
     return 0;
 }

@@ -1,6 +1,7 @@
 // The built programs of the control set, the gallery and the example program, started as
 // a user would start them and watched from outside.
 #include "ChildProcess.h"
+#include "ChildWindows.h"
 #include "TBaseEdit.h"
 
 #include <windows.h>
@@ -79,8 +80,6 @@ std::vector<HWND> Children(HWND parent, const wchar_t* className) {
     return found.Windows;
 }
 
-int CountChildren(HWND parent, const wchar_t* className) { return static_cast<int>(Children(parent, className).size()); }
-
 std::wstring WriteTempFile(const wchar_t* name, const std::string& bytes) {
     wchar_t dir[MAX_PATH];
     GetTempPathW(MAX_PATH, dir);
@@ -125,7 +124,7 @@ TEST(ControlGallery, ShowsTheGalleryForm) {
     HWND form = WaitForWindow(gallery.Id(), [](HWND h) { return TextOf(h) == L"QVRN コントロール ギャラリー"; });
     ASSERT_NE(form, nullptr);
     // The fields of the TBaseEdit group: edit windows of their own.
-    EXPECT_GE(CountChildren(form, L"Edit"), 7);
+    EXPECT_GE(childwindows::Count(form, L"Edit"), 7);
     PostMessageW(form, WM_CLOSE, 0, 0);
     DWORD code = 99;
     EXPECT_TRUE(gallery.WaitExit(10000, &code));
@@ -151,7 +150,7 @@ end
     ASSERT_TRUE(gallery.Started());
     HWND form = WaitForWindow(gallery.Id(), [](HWND h) { return TextOf(h) == L"Try it"; });
     ASSERT_NE(form, nullptr);
-    EXPECT_EQ(CountChildren(form, L"Edit"), 1);
+    EXPECT_EQ(childwindows::Count(form, L"Edit"), 1);
     PostMessageW(form, WM_CLOSE, 0, 0);
     DWORD code = 99;
     EXPECT_TRUE(gallery.WaitExit(10000, &code));
@@ -197,7 +196,7 @@ end
     HWND form = WaitForWindow(gallery.Id(), [](HWND h) { return TextOf(h).rfind(L"Price", 0) == 0; });
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(TextOf(form), L"Price  [handlers not bound: FormCreate, CalcClick]");
-    EXPECT_EQ(CountChildren(form, L"Button"), 2);
+    EXPECT_EQ(childwindows::Count(form, L"Button"), 2);
     EXPECT_EQ(CloseAndExit(gallery, form), 0u);
 }
 
@@ -247,4 +246,11 @@ TEST(PriceExample, TheButtonsHandlerFillsTheTotal) {
     SendMessageW(buttons[0], BM_CLICK, 0, 0);
     EXPECT_TRUE(waitForTotal(12805)) << Narrow(texts().back());
     EXPECT_EQ(CloseAndExit(example, form), 0u);
+}
+
+TEST(ControlGallery, AFormWhoseWindowCannotBeMadeEndsWithTheError) {
+    // A caption of four million characters is more than a window takes.
+    const std::wstring huge =
+        WriteTempFile(L"gallery_huge.dfm", "object F: TForm\n  Caption = '" + std::string(4000000, 'x') + "'\nend\n");
+    EXPECT_EQ(ErrorExit(L"\"" + huge + L"\"", L"the window of"), 1u);
 }

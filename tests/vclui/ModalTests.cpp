@@ -254,6 +254,34 @@ TEST_F(MainFormTest, RunShowsTheMainFormAndAnExceptionDoesNotEndIt) {
     EXPECT_EQ(main->Marks, 1);
 }
 
+// A control whose window cannot be made: its class exists nowhere.
+class TNoWindow : public TWinControl {
+public:
+    explicit TNoWindow(TComponent* owner) : TWinControl(owner) {}
+
+protected:
+    void CreateParams(TCreateParams& p) override {
+        TWinControl::CreateParams(p);
+        p.ClassName = L"NoSuchWindowClassAnywhere";
+        p.OwnClass = false;
+    }
+};
+
+TEST(ApplicationRun, AMainFormWhoseWindowCannotBeMadeIsReportedAndRunEnds) {
+    Application->ResetTerminated();
+    TForm* form = nullptr;
+    Application->CreateForm(form);
+    ASSERT_EQ(Application->MainForm(), form);
+    (new TNoWindow(form))->SetParent(form);  // made with the form's window, at the show
+    ErrorBoxSpy spy;
+    EXPECT_NO_THROW(Application->Run());
+    ASSERT_EQ(spy.Shown.size(), 1u);
+    EXPECT_NE(spy.Shown[0].first.find(L"Cannot create the window"), std::wstring::npos);
+    delete form;
+    Application->ResetTerminated();
+    Pump();
+}
+
 TEST_F(MainFormTest, MinimizeCommandGoesThroughTheApplication) {
     int minimized = 0;
     Application->OnMinimize = [&](TObject*) { ++minimized; };
