@@ -6,6 +6,7 @@
 #include <tlhelp32.h>
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 
 namespace {
@@ -22,10 +23,23 @@ bool QualifyingWindow(HWND h) {
     return (GetWindowLongPtrW(h, GWL_STYLE) & WS_VISIBLE) != 0 && GetWindow(h, GW_OWNER) == nullptr;
 }
 
-ProcessEntry* FindEntry(std::vector<ProcessEntry>& list, const UnicodeString& imageName) {
-    for (ProcessEntry& e : list)
-        if (SameText(e.ImageName, imageName)) return &e;
-    return nullptr;
+// Two names have equal keys exactly when the comparison of the user's locale with case
+// ignored finds them equal; the upper-case text stands in when no key can be made, as
+// it does for that comparison.
+std::string NameKey(const UnicodeString& name) {
+    const DWORD flags = LCMAP_SORTKEY | NORM_IGNORECASE;
+    const int bytes = LCMapStringEx(LOCALE_NAME_USER_DEFAULT, flags, name.c_str(), name.Length(), nullptr, 0,
+                                    nullptr, nullptr, 0);
+    if (bytes > 0) {
+        std::string key(static_cast<size_t>(bytes) + 1, 'k');
+        if (LCMapStringEx(LOCALE_NAME_USER_DEFAULT, flags, name.c_str(), name.Length(),
+                          reinterpret_cast<LPWSTR>(key.data() + 1), bytes, nullptr, nullptr, 0) == bytes)
+            return key;
+    }
+    const std::wstring upper = name.UpperCase().std();
+    std::string key(1 + upper.size() * sizeof(wchar_t), 't');
+    std::memcpy(key.data() + 1, upper.data(), upper.size() * sizeof(wchar_t));
+    return key;
 }
 
 // Walks a Toolhelp snapshot; false when none could be taken or its first entry read.
@@ -49,32 +63,25 @@ bool WalkSnapshot(F&& visit) {
 
 }  // namespace
 
-void MergeProcess(std::vector<ProcessEntry>& list, const ProcessObservation& p) {
-    ProcessEntry* entry = FindEntry(list, p.ImageName);
-    if (!p.Opened) {
-        if (!p.Window) return;
-        if (entry) {
-            entry->ImageName = p.ImageName;
-            entry->ProcessId = p.ProcessId;
-            entry->Window = p.Window;
-        } else {
-            ProcessEntry e;
-            e.ImageName = p.ImageName;
-            e.ProcessId = p.ProcessId;
-            e.Window = p.Window;
-            list.push_back(e);
-        }
-        return;
-    }
-    if (!entry) {
-        list.emplace_back();
-        entry = &list.back();
-    }
-    entry->ProcessHandle = p.Handle;
-    entry->ImageName = p.ImageName;
-    entry->ProcessId = p.ProcessId;
-    if (p.Window) entry->Window = p.Window;
-    if (!p.ModulePath.IsEmpty()) entry->ModulePath = p.ModulePath;
+ProcessListMerger::ProcessListMerger(std::vector<ProcessEntry>& list) : list_(list) {
+    for (size_t i = 0; i < list_.size(); ++i) index_.emplace(NameKey(list_[i].ImageName), i);
+}
+
+void ProcessListMerger::Add(const ProcessObservation& p) {
+    if (!p.Opened && !p.Window) return;
+    const auto [at, isNew] = index_.try_emplace(NameKey(p.ImageName), list_.size());
+    if (isNew) list_.emplace_back();
+    ProcessEntry& entry = list_[at->second];
+    entry.ImageName = p.ImageName;
+    entry.ProcessId = p.ProcessId;
+    if (p.Window) entry.Window = p.Window;
+    if (!p.Opened) return;
+    entry.ProcessHandle = p.Handle;
+    if (!p.ModulePath.IsEmpty()) entry.ModulePath = p.ModulePath;
+}
+
+void MergeProcess(std::vector<ProcessEntry>& list, const ProcessObservation& process) {
+    ProcessListMerger(list).Add(process);
 }
 
 HWND FindProcessWindow(DWORD processId) {
@@ -140,6 +147,7 @@ void GetProcessList(std::vector<ProcessEntry>& list, WindowLookup lookup) {
         return it == windows.end() ? nullptr : it->second;
     };
 
+    ProcessListMerger merger(list);
     WalkSnapshot([&](const PROCESSENTRY32W& pe) {
         ProcessObservation p;
         p.ImageName = pe.szExeFile;
@@ -149,7 +157,7 @@ void GetProcessList(std::vector<ProcessEntry>& list, WindowLookup lookup) {
         p.Handle = h;
         p.Window = windowOf(pe.th32ProcessID);
         if (h) p.ModulePath = ReadModulePath(h, p.ImageName);
-        MergeProcess(list, p);
+        merger.Add(p);
         if (h) CloseHandle(h);
     });
 }

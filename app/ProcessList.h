@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -32,9 +33,21 @@ struct ProcessObservation {
     UnicodeString ModulePath;  // empty when no module of that name was read
 };
 
-// Folds one observed process into the list: one entry per image name ignoring case,
-// the later process supplying name, id and (when it has one) window; a process that
-// could not be opened is listed only through its window.
+// Folds observed processes into a list: one entry per image name ignoring case, the
+// later process supplying name, id and (when it has one) window; a process that could
+// not be opened is listed only through its window. Finds an entry by the name's sort
+// key, so a list of many names is not searched once per process.
+class ProcessListMerger {
+public:
+    explicit ProcessListMerger(std::vector<ProcessEntry>& list);
+    void Add(const ProcessObservation& process);
+
+private:
+    std::vector<ProcessEntry>& list_;
+    std::unordered_map<std::string, size_t> index_;  // name's sort key -> entry
+};
+
+// One process folded into the list as above.
 void MergeProcess(std::vector<ProcessEntry>& list, const ProcessObservation& process);
 
 enum class WindowLookup {

@@ -1,7 +1,7 @@
 // Process-list build time: one walk over the top-level windows per list against one
 // walk per process, and both against the bare walk that any list needs (the snapshot,
 // opening each process and reading its module path). Not a test; prints its figures.
-//   process_list_bench.exe [processes=50] [windows per process=4] [repeats=20]
+//   process_list_bench.exe [processes=50] [windows per process=4] [repeats=41]
 #include "ProcessList.h"
 
 #include "BenchClock.h"
@@ -20,10 +20,12 @@ namespace {
 using bench::Median;
 using bench::NowMs;
 
-double Mean(const std::vector<double>& v) {
-    double s = 0;
-    for (double x : v) s += x;
-    return v.empty() ? 0 : s / static_cast<double>(v.size());
+// The value below which the given share of the values lie (nearest rank).
+double Quantile(std::vector<double> v, double share) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const size_t rank = static_cast<size_t>(share * static_cast<double>(v.size() - 1) + 0.5);
+    return v[std::min(rank, v.size() - 1)];
 }
 
 int TopLevelWindows() {
@@ -62,7 +64,7 @@ int Arg(int argc, char** argv, int i, int fallback) {
 int main(int argc, char** argv) {
     const int processes = Arg(argc, argv, 1, 50);
     const int windowsEach = Arg(argc, argv, 2, 4);
-    const int repeats = Arg(argc, argv, 3, 20);
+    const int repeats = Arg(argc, argv, 3, 41);
 
     wchar_t self[MAX_PATH];
     const DWORD n = GetModuleFileNameW(nullptr, self, MAX_PATH);
@@ -71,7 +73,7 @@ int main(int argc, char** argv) {
 
     std::vector<PROCESS_INFORMATION> children;
     for (int i = 0; i < processes; ++i) {
-        std::wstring line = L"\"" + helper + L"\" " + std::to_wstring(windowsEach) + L" 600";
+        std::wstring line = L"\"" + helper + L"\" " + std::to_wstring(windowsEach) + L" 900";
         STARTUPINFOW si{};
         si.cb = sizeof(si);
         PROCESS_INFORMATION pi{};
@@ -97,49 +99,61 @@ int main(int argc, char** argv) {
     std::vector<ProcessEntry> list;
     GetProcessList(list);  // warm-up
     GetProcessList(list, WindowLookup::PerProcess);
-
     BareWalk();
 
-    std::vector<double> onePass, perProcess, windowMap, bare;
+    // Each repeat times the bare walk and the one-pass list twice, mirrored (bare, list,
+    // list, bare, or the other way round in the next repeat), so a load that rises or
+    // falls during the repeat weighs on both alike; its ratio is the list's two times
+    // over the walk's two. The per-process walk takes several times as long and only
+    // sets the scale, so it is timed in five of the repeats.
+    std::vector<double> onePass, bare, windowMap, perProcess, ratios;
+    const int perProcessEvery = std::max(1, repeats / 5);
     size_t entries = 0;
     for (int r = 0; r < repeats; ++r) {
         double t0 = NowMs();
         MapProcessWindows();
         windowMap.push_back(NowMs() - t0);
-        // The one-pass list and the bare walk back to back, in turn first.
-        for (int k = 0; k < 2; ++k) {
+
+        double listMs = 0, bareMs = 0;
+        for (int k = 0; k < 4; ++k) {
+            const bool listTurn = ((k == 1 || k == 2) == (r % 2 == 0));
             t0 = NowMs();
-            if ((k == 0) == (r % 2 == 0)) {
+            if (listTurn) {
                 GetProcessList(list, WindowLookup::OnePass);
-                onePass.push_back(NowMs() - t0);
+                const double ms = NowMs() - t0;
+                onePass.push_back(ms);
+                listMs += ms;
             } else {
                 BareWalk();
-                bare.push_back(NowMs() - t0);
+                const double ms = NowMs() - t0;
+                bare.push_back(ms);
+                bareMs += ms;
             }
         }
+        if (bareMs > 0) ratios.push_back(listMs / bareMs);
         entries = list.size();
-        t0 = NowMs();
-        GetProcessList(list, WindowLookup::PerProcess);
-        perProcess.push_back(NowMs() - t0);
+
+        if (r % perProcessEvery == 0 && perProcess.size() < 5) {
+            t0 = NowMs();
+            GetProcessList(list, WindowLookup::PerProcess);
+            perProcess.push_back(NowMs() - t0);
+        }
     }
 
     std::printf("helper processes started: %zu (%d windows each)\n", children.size(), windowsEach);
     std::printf("processes in snapshot: %zu, list entries: %zu, top-level windows: %d\n", snap.size(), entries,
                 TopLevelWindows());
-    std::printf("repeats: %d\n", repeats);
-    std::printf("bare walk    : median %8.2f ms, mean %8.2f ms (snapshot, open, module path)\n", Median(bare),
-                Mean(bare));
-    std::printf("one pass     : median %8.2f ms, mean %8.2f ms\n", Median(onePass), Mean(onePass));
+    std::printf("repeats: %d (each: bare walk and one-pass list twice, mirrored)\n", repeats);
+    std::printf("bare walk    : median %8.2f ms (snapshot, open, module path)\n", Median(bare));
+    std::printf("one pass     : median %8.2f ms\n", Median(onePass));
     std::printf("  of which the window map: median %8.2f ms\n", Median(windowMap));
-    std::printf("per process  : median %8.2f ms, mean %8.2f ms\n", Median(perProcess), Mean(perProcess));
+    std::printf("per process  : median %8.2f ms (%zu timings)\n", Median(perProcess), perProcess.size());
+    std::printf("ratio one-pass / bare walk: median of the repeats' ratios %.3f, "
+                "interquartile range %.3f to %.3f, all %.3f to %.3f\n",
+                Median(ratios), Quantile(ratios, 0.25), Quantile(ratios, 0.75), Quantile(ratios, 0.0),
+                Quantile(ratios, 1.0));
     const double m = Median(onePass), b = Median(bare);
-    // Each repeat measures the two back to back, so its ratio is not swayed by the load
-    // that other programs put on the machine over the whole run.
-    std::vector<double> pairRatios;
-    for (size_t i = 0; i < onePass.size() && i < bare.size(); ++i)
-        if (bare[i] > 0) pairRatios.push_back(onePass[i] / bare[i]);
-    std::printf("ratio one-pass / bare walk (medians): %.2f, median of the repeats' ratios: %.2f\n",
-                b > 0 ? m / b : 0.0, Median(pairRatios));
+    std::printf("ratio of the medians one-pass / bare walk: %.3f\n", b > 0 ? m / b : 0.0);
     std::printf("ratio per-process / one-pass (medians): %.1f\n", m > 0 ? Median(perProcess) / m : 0.0);
 
     for (const PROCESS_INFORMATION& pi : children) {

@@ -8,6 +8,7 @@
 
 #include <windows.h>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -25,7 +26,9 @@ std::wstring HelperPath() { return ExeDir() + L"\\watch_helper.exe"; }
 
 std::wstring Unique(const wchar_t* stem) { return stem + std::to_wstring(GetCurrentProcessId()); }
 
-bool WaitUntil(const std::function<bool()>& condition, DWORD ms = 10000) {
+// The bound only ends a wait that will never succeed: a loaded machine may take seconds
+// to start a helper and show its windows.
+bool WaitUntil(const std::function<bool()>& condition, DWORD ms = 30000) {
     const DWORD start = GetTickCount();
     while (!condition()) {
         if (GetTickCount() - start > ms) return false;
@@ -62,8 +65,11 @@ private:
 // A helper process the test started; ended by the test when still running.
 class Child {
 public:
-    Child(const std::wstring& exe, int windows, int seconds = 60) : windows_(windows) {
-        std::wstring line = L"\"" + exe + L"\" " + std::to_wstring(windows) + L" " + std::to_wstring(seconds);
+    Child(const std::wstring& exe, int windows, int seconds = 60)
+        : Child(exe, std::to_wstring(windows) + L" " + std::to_wstring(seconds), windows) {}
+    // Started with the given arguments; shows the given number of its own windows.
+    Child(const std::wstring& exe, const std::wstring& arguments, int windows) : windows_(windows) {
+        std::wstring line = L"\"" + exe + L"\" " + arguments;
         STARTUPINFOW si{};
         si.cb = sizeof(si);
         PROCESS_INFORMATION pi{};
@@ -239,39 +245,49 @@ TEST(ProcessListWin32Test, OnePassFindsTheSameWindowsAsThePerProcessWalk) {
     }
 }
 
-// This test program's own windows: hidden ones, owned ones and message-only ones never
-// count as the process's window, so they cannot put a process that cannot be opened on
-// the list.
+// A helper's hidden window, the visible window that it owns and its visible message-only
+// window never count as the process's window, so they cannot put a process that cannot
+// be opened on the list; the hidden window counts once shown. The search runs in a
+// helper with only these windows: a window that this test program happens to have cannot
+// answer in their place.
 TEST(ProcessListWin32Test, TheWindowSearchTakesOnlyVisibleWindowsWithoutOwner) {
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = DefWindowProcW;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"DusklatchWindowSearchProbe";
-    RegisterClassW(&wc);
-    const DWORD self = GetCurrentProcessId();
-    auto mapped = [self] {
+    Child c(HelperPath(), L"owned 60", 0);
+    ASSERT_TRUE(c.Started());
+    const DWORD pid = c.Pid();
+    auto windowTitled = [pid](HWND parent, const wchar_t* title) {
+        for (HWND h = FindWindowExW(parent, nullptr, L"DusklatchWatchProbe", title); h;
+             h = FindWindowExW(parent, h, L"DusklatchWatchProbe", title)) {
+            DWORD owner = 0;
+            GetWindowThreadProcessId(h, &owner);
+            if (owner == pid) return h;
+        }
+        return HWND(nullptr);
+    };
+    auto mapped = [pid] {
         const auto map = MapProcessWindows();
-        const auto it = map.find(self);
+        const auto it = map.find(pid);
         return it == map.end() ? nullptr : it->second;
     };
-    HWND owner = CreateWindowExW(0, wc.lpszClassName, L"hidden", WS_OVERLAPPEDWINDOW, 10, 10, 100, 60, nullptr,
-                                 nullptr, wc.hInstance, nullptr);
-    HWND owned = CreateWindowExW(0, wc.lpszClassName, L"owned", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20, 100, 60,
-                                 owner, nullptr, wc.hInstance, nullptr);
-    HWND messageOnly = CreateWindowExW(0, wc.lpszClassName, L"message", WS_VISIBLE, 0, 0, 0, 0, HWND_MESSAGE,
-                                       nullptr, wc.hInstance, nullptr);
-    ASSERT_TRUE(owner && owned && messageOnly);
-    ASSERT_TRUE(IsWindowVisible(owned));
-    ASSERT_TRUE(GetWindowLongPtrW(messageOnly, GWL_STYLE) & WS_VISIBLE);
-    EXPECT_EQ(FindProcessWindow(self), nullptr);
+    // The helper makes "owned" last, so its message-only window is settled by then.
+    HWND owner = nullptr, owned = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        owner = windowTitled(nullptr, L"owner");
+        owned = windowTitled(nullptr, L"owned");
+        return owner && owned && IsWindowVisible(owned);
+    }));
+    ASSERT_EQ(GetWindow(owned, GW_OWNER), owner);
+    ASSERT_FALSE(IsWindowVisible(owner));
+    if (HWND messageOnly = windowTitled(HWND_MESSAGE, L"message"))
+        ASSERT_TRUE(GetWindowLongPtrW(messageOnly, GWL_STYLE) & WS_VISIBLE);
+    else
+        std::printf("note: Wine gave the helper no message-only window this time; that case went untested\n");
+    EXPECT_EQ(FindProcessWindow(pid), nullptr);
     EXPECT_EQ(mapped(), nullptr);
 
     ShowWindow(owner, SW_SHOWNOACTIVATE);
-    EXPECT_EQ(FindProcessWindow(self), owner);
+    ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(owner) != FALSE; }));
+    EXPECT_EQ(FindProcessWindow(pid), owner);
     EXPECT_EQ(mapped(), owner);
-    DestroyWindow(messageOnly);
-    DestroyWindow(owned);
-    DestroyWindow(owner);
 }
 
 TEST(CpuSampleWin32Test, NameWithoutInstancesIsNotMeasured) {

@@ -68,6 +68,36 @@ TEST(MergeProcessTest, UnopenedProcessAppearsOnlyThroughItsWindow) {
     EXPECT_EQ(list[0].ProcessId, 7u);
 }
 
+// One merger over a whole walk: each name finds its entry again, and names that the
+// user's locale tells apart stay apart, whatever their letters.
+TEST(ProcessListMergerTest, NamesMeetTheirEntryIgnoringCaseOnly) {
+    const struct {
+        const wchar_t* first;
+        const wchar_t* later;
+        bool same;
+    } table[] = {
+        {L"editor.exe", L"EDITOR.EXE", true},
+        {L"\u00c4pfel.exe", L"\u00e4PFEL.EXE", true},      // Latin letters beyond ASCII
+        {L"\uff21\uff22.exe", L"\uff41\uff42.exe", true},  // full-width letters
+        {L"r\u00e9sum\u00e9.exe", L"resume.exe", false},
+        {L"a.exe", L"a.ex", false},
+        {L"", L"", true},
+    };
+    for (const auto& c : table) {
+        SCOPED_TRACE(UnicodeString(c.first).ToUtf8() + " / " + UnicodeString(c.later).ToUtf8());
+        std::vector<ProcessEntry> list;
+        ProcessListMerger merger(list);
+        merger.Add(Opened(c.first, 1, nullptr, L"C:\\first"));
+        merger.Add(Opened(L"other.exe", 2));
+        merger.Add(Opened(c.later, 3));
+        ASSERT_EQ(list.size(), c.same ? 2u : 3u);
+        EXPECT_EQ(list[0].ImageName.std(), c.same ? c.later : c.first);
+        EXPECT_EQ(list[0].ProcessId, c.same ? 3u : 1u);
+        EXPECT_EQ(list[0].ModulePath.std(), L"C:\\first");
+        EXPECT_EQ(SameText(c.first, c.later), c.same);
+    }
+}
+
 // What the watch counts as running follows the list: another user's process (one this
 // program cannot open) only with a window of its own; windows are asked only for those.
 TEST(ListedProcessesTest, UnopenedProcessesCountOnlyWithAWindow) {
