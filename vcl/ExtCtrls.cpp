@@ -303,7 +303,9 @@ constexpr UINT_PTR kTimerId = 1;
 
 TTimer::TTimer(TComponent* owner) : TComponent(owner), tick_(std::make_shared<TickState>()) {
     tick_->timer = this;
-    UpdateTimer();
+    // One read from a form file starts in Loaded, with its settings read: most are stored
+    // disabled, and need no window (a cost at the program's start) until enabled.
+    if (!owner || !owner->HasState(csReading)) UpdateTimer();
 }
 
 TTimer::~TTimer() {
@@ -322,7 +324,7 @@ TTimer::~TTimer() {
 void TTimer::UpdateTimer() {
     if (window_ && running_) KillTimer(window_, kTimerId);
     running_ = false;
-    if (!enabled_ || interval_ == 0 || HasState(csDestroying)) return;
+    if (!enabled_ || interval_ == 0 || HasState(csDestroying) || HasState(csLoading)) return;
     if (!window_) {
         // A message-only window of its own: ticks arrive wherever the thread pumps.
         window_ = AllocateHWnd([state = tick_](TMessage& m) {

@@ -128,7 +128,8 @@ public:
 // Timer
 
 // Runs OnTimer every Interval milliseconds while Enabled, through a message-only window
-// of its own. Changing Interval or Enabled starts the period afresh.
+// of its own, made when it first starts. Changing Interval or Enabled starts the period
+// afresh; one read from a form file starts once it has been loaded.
 class TTimer : public TComponent {
     VCL_CLASS(TTimer, TComponent)
 public:

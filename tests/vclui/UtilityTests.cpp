@@ -1,5 +1,6 @@
 #include "Clipbrd.h"
 #include "ExtCtrls.h"
+#include "Forms.h"
 #include "UiKit.h"
 
 #include <memory>
@@ -54,6 +55,40 @@ TEST(Timer, MayBeFreedFromItsOwnTick) {
     Pump();
     EXPECT_EQ(ticks, 1);
     EXPECT_TRUE(PumpUntil([&] { return UtilityWindowCount() == windowsBefore; }));
+}
+
+TEST(Timer, ReadFromAFormFileRunsWithTheSettingsRead) {
+    RegisterStandardClasses();
+    const int windowsBefore = UtilityWindowCount();
+    TForm form(nullptr);
+    form.ReadFormText(R"(object Form1: TForm
+  object Stopped: TTimer
+    Enabled = False
+  end
+  object Ticking: TTimer
+    Interval = 10
+  end
+end
+)");
+    auto* stopped = static_cast<TTimer*>(form.FindComponent(L"Stopped"));
+    auto* ticking = static_cast<TTimer*>(form.FindComponent(L"Ticking"));
+    ASSERT_NE(stopped, nullptr);
+    ASSERT_NE(ticking, nullptr);
+    // Only the running timer has a window.
+    EXPECT_FALSE(stopped->Running());
+    EXPECT_TRUE(ticking->Running());
+    EXPECT_EQ(UtilityWindowCount(), windowsBefore + 1);
+    int ticks = 0, stoppedTicks = 0;
+    ticking->OnTimer = [&](TObject*) { ++ticks; };
+    stopped->OnTimer = [&](TObject*) { ++stoppedTicks; };
+    EXPECT_TRUE(PumpUntil([&] { return ticks >= 2; }));
+    EXPECT_EQ(stoppedTicks, 0);
+
+    stopped->SetInterval(10);
+    stopped->SetEnabled(true);
+    EXPECT_TRUE(stopped->Running());
+    EXPECT_EQ(UtilityWindowCount(), windowsBefore + 2);
+    EXPECT_TRUE(PumpUntil([&] { return stoppedTicks > 0; }));
 }
 
 TEST(Timer, FreedOutsideItsTickStopsAtOnce) {
