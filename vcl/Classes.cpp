@@ -225,7 +225,16 @@ const TClassInfo& TComponent::StaticClassInfo() {
     return info;
 }
 
+namespace {
+thread_local bool nextMadeByReader = false;
+}
+
+TComponent::TMadeByReader::TMadeByReader() { nextMadeByReader = true; }
+TComponent::TMadeByReader::~TMadeByReader() { nextMadeByReader = false; }
+
 TComponent::TComponent(TComponent* owner) {
+    madeByReader_ = nextMadeByReader;
+    nextMadeByReader = false;
     if (owner) owner->InsertComponent(this);
 }
 

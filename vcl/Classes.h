@@ -463,6 +463,16 @@ private:
 class TComponent : public TPersistent {
     VCL_CLASS(TComponent, TPersistent)
 public:
+    // While one lives, the next component made knows from its constructor on that a form
+    // file is making it (MadeByReader); components that constructor makes in code do not.
+    class TMadeByReader {
+    public:
+        TMadeByReader();
+        ~TMadeByReader();
+        TMadeByReader(const TMadeByReader&) = delete;
+        TMadeByReader& operator=(const TMadeByReader&) = delete;
+    };
+
     explicit TComponent(TComponent* owner);
     ~TComponent() override;  // frees every owned component, last created first
     TComponent(const TComponent&) = delete;
@@ -480,6 +490,8 @@ public:
 
     uint32_t ComponentState() const { return state_; }
     bool HasState(TComponentStateFlag flag) const { return (state_ & flag) != 0; }
+    // Made by a form file: the file's values and Loaded are still to come.
+    bool MadeByReader() const { return madeByReader_; }
     void SetState(TComponentStateFlag flag, bool on) { state_ = on ? (state_ | flag) : (state_ & ~flag); }
 
     // Another component was inserted or is going away; clear references to it.
@@ -517,6 +529,7 @@ private:
     UnicodeString name_;
     int64_t tag_ = 0;
     uint32_t state_ = 0;
+    bool madeByReader_ = false;
     std::vector<TComponent*> components_;
     std::vector<TComponent*> freeNotifies_;
     std::map<UnicodeString, UnicodeString> handlerNames_;

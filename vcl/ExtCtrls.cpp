@@ -303,9 +303,9 @@ constexpr UINT_PTR kTimerId = 1;
 
 TTimer::TTimer(TComponent* owner) : TComponent(owner), tick_(std::make_shared<TickState>()) {
     tick_->timer = this;
-    // One read from a form file starts in Loaded, with its settings read: most are stored
+    // One made by a form file starts in Loaded, with its settings read: most are stored
     // disabled, and need no window (a cost at the program's start) until enabled.
-    if (!owner || !owner->HasState(csReading)) UpdateTimer();
+    if (!MadeByReader()) UpdateTimer();
 }
 
 TTimer::~TTimer() {

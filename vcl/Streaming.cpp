@@ -479,6 +479,7 @@ private:
         const bool created = !child;
         if (created) {
             try {
+                const TComponent::TMadeByReader byReader;
                 child = info->Create(root_);
             } catch (const Exception& e) {
                 Fail(h.line, L"Cannot create " + h.className + L": " + e.Message());

@@ -91,6 +91,38 @@ end
     EXPECT_TRUE(PumpUntil([&] { return stoppedTicks > 0; }));
 }
 
+namespace {
+
+// A component that makes a timer of its own in code, owned by the form that reads it.
+class TTimerMaker : public TComponent {
+    VCL_CLASS(TTimerMaker, TComponent)
+public:
+    explicit TTimerMaker(TComponent* owner) : TComponent(owner), Made(new TTimer(owner)) {
+        Made->SetInterval(10);
+    }
+    TTimer* Made;
+};
+
+}  // namespace
+
+const TClassInfo& TTimerMaker::StaticClassInfo() {
+    static const TClassInfo info = TClassInfo::Make<TTimerMaker, TComponent>(L"TTimerMaker", {});
+    return info;
+}
+
+// Only what the file makes waits for its values; a timer made in code meanwhile runs.
+TEST(Timer, MadeInCodeWhileAFormIsReadRunsAtOnce) {
+    RegisterClass(TTimerMaker::StaticClassInfo());
+    TForm form(nullptr);
+    form.ReadFormText("object Form1: TForm\n  object Maker: TTimerMaker\n  end\nend\n");
+    auto* maker = static_cast<TTimerMaker*>(form.FindComponent(L"Maker"));
+    ASSERT_NE(maker, nullptr);
+    EXPECT_TRUE(maker->Made->Running());
+    int ticks = 0;
+    maker->Made->OnTimer = [&](TObject*) { ++ticks; };
+    EXPECT_TRUE(PumpUntil([&] { return ticks > 0; }));
+}
+
 TEST(Timer, FreedOutsideItsTickStopsAtOnce) {
     const int windowsBefore = UtilityWindowCount();
     int ticks = 0;
