@@ -1062,21 +1062,33 @@ void TWinControl::HandleNeeded() {
     if (!handle_) CreateHandle();
 }
 
+// Each step may run handlers (the new window's first messages, a child's setup), and a
+// handler may free this control: nothing of it is touched once it is gone.
 void TWinControl::CreateHandle() {
     if (handle_) return;
+    const std::weak_ptr<void> alive = Alive();
     CreateWnd();
+    if (alive.expired()) return;
     InitializeWnd();
+    if (alive.expired()) return;
     CreateChildHandles();
+    if (alive.expired()) return;
     // The WM_SIZE of the creation came before the subclass: align to the real client.
     Realign();
 }
 
 void TWinControl::CreateChildHandles() {
     // Created in tab order: a new child window goes to the bottom of the Z order, so
-    // the windows' order is the tab order too.
-    const std::vector<TControl*> children = controls_;
-    for (TControl* c : children)
-        if (auto* w = dynamic_cast<TWinControl*>(c); w && !w->handle_) w->CreateHandle();
+    // the windows' order is the tab order too. A child's handlers may free this control
+    // or a sibling still to come.
+    const std::weak_ptr<void> alive = Alive();
+    std::vector<std::pair<TWinControl*, std::weak_ptr<void>>> children;
+    for (TControl* c : controls_)
+        if (auto* w = dynamic_cast<TWinControl*>(c)) children.emplace_back(w, w->Alive());
+    for (const auto& [w, childAlive] : children) {
+        if (alive.expired()) return;
+        if (!childAlive.expired() && !w->handle_) w->CreateHandle();
+    }
 }
 
 void TWinControl::CreateParams(TCreateParams& p) {
@@ -1142,19 +1154,24 @@ void TWinControl::DestroyWnd() {
 }
 
 void TWinControl::DestroyHandle() {
+    // A handler run as the window goes may free this control.
+    const std::weak_ptr<void> alive = Alive();
     destroying_ = true;
     try {
         DestroyWnd();
     } catch (...) {
-        destroying_ = false;
+        if (!alive.expired()) destroying_ = false;
         throw;
     }
-    destroying_ = false;
+    if (!alive.expired()) destroying_ = false;
 }
 
 void TWinControl::RecreateHandle() {
+    const std::weak_ptr<void> alive = Alive();
     DestroyHandle();
+    if (alive.expired()) return;
     CreateHandle();
+    if (alive.expired()) return;
     // Back to its place among the siblings, which is its tab position.
     if (parent_ && handle_) {
         HWND after = HWND_TOP;
@@ -1202,7 +1219,8 @@ void TWinControl::RecreateWnd() {
     for (int round = 0; round < 3; ++round) {
         recreatePending_ = false;
         RecreateHandle();
-        if (!recreatePending_ || hold.alive.expired()) break;
+        if (hold.alive.expired()) return;
+        if (!recreatePending_) break;
     }
     if (!focusedAlive.expired() && focused->handle_) ::SetFocus(focused->handle_);
 }

@@ -466,7 +466,9 @@ void TForm::SetBorderStyle(TFormBorderStyle v) {
     borderStyle_ = v;
     if (handle_) {
         const int cw = ClientWidth(), ch = ClientHeight();
+        const std::weak_ptr<void> alive = Alive();
         RecreateWnd();
+        if (alive.expired()) return;  // freed by a handler run meanwhile
         clientWidth_ = cw;
         clientHeight_ = ch;
         hasClientSize_ = true;
@@ -479,7 +481,9 @@ void TForm::SetBorderIcons(uint32_t v) {
     borderIcons_ = v;
     if (handle_) {
         const int cw = ClientWidth(), ch = ClientHeight();
+        const std::weak_ptr<void> alive = Alive();
         RecreateWnd();
+        if (alive.expired()) return;  // freed by a handler run meanwhile
         clientWidth_ = cw;
         clientHeight_ = ch;
         hasClientSize_ = true;

@@ -2,7 +2,9 @@
 // control, the text, the selection and the focus kept, no enter or exit event anywhere.
 #include "ChildWindows.h"
 #include "ControlsKit.h"
+#include "FreedGuard.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -89,6 +91,206 @@ TEST_F(Recreate, TheFocusedControlKeepsFocusTextAndSelectionWithoutEvents) {
     EXPECT_EQ(GetFocus(), inner->WindowHandle());
     EXPECT_EQ(form->FocusedControl(), inner);
     EXPECT_EQ(events, std::vector<std::wstring>{});
+}
+
+// A control that faults when touched after it is freed, with hooks run where handlers
+// run inside a re-creation: as its old window is about to go and as each new one is set
+// up.
+template <class T>
+class Hooked : public T, public freedguard::Guarded {
+public:
+    using T::T;
+    std::function<void()> OnWindowGoing;
+    std::function<void()> OnWindowMade;
+    int WindowsMade = 0;
+
+protected:
+    void DestroyWnd() override {
+        const std::weak_ptr<void> alive = this->Alive();
+        Run(OnWindowGoing);
+        if (!alive.expired()) T::DestroyWnd();
+    }
+    void InitializeWnd() override {
+        T::InitializeWnd();
+        ++WindowsMade;
+        Run(OnWindowMade);
+    }
+
+private:
+    // Runs a copy: the hook may free this control, and the hook with it.
+    static void Run(std::function<void()> hook) {
+        if (hook) hook();
+    }
+};
+
+// A shown form holding a field with the focus, a panel and an edit on that panel, every
+// one of them guarded.
+struct HookedScene {
+    HookedScene() {
+        form = new Hooked<TForm>(nullptr);
+        form->SetBounds(100, 100, 400, 300);
+        form->SetCaption(L"Re-created");
+        field = Make<Hooked<TEdit>>(form, 8, 8, 120, 21);
+        field->SetText(L"abcdef");
+        panel = Make<Hooked<TPanel>>(form, 8, 40, 200, 80);
+        inner = Make<Hooked<TEdit>>(panel, 8, 8, 120, 21);
+        form->Show();
+        SetForegroundWindow(form->WindowHandle());
+        field->SetFocus();
+        Pump();
+        formWindow = form->WindowHandle();
+    }
+    ~HookedScene() {
+        delete form;
+        Pump();
+    }
+    template <class T>
+    T* Make(TWinControl* parent, int left, int top, int width, int height) {
+        T* c = new T(form);
+        c->SetParent(parent);
+        c->SetBounds(left, top, width, height);
+        return c;
+    }
+    // Forgets what the form's end frees.
+    void FormFreed() {
+        form = nullptr;
+        field = inner = nullptr;
+        panel = nullptr;
+    }
+    Hooked<TForm>* form = nullptr;
+    Hooked<TEdit>* field = nullptr;
+    Hooked<TPanel>* panel = nullptr;
+    Hooked<TEdit>* inner = nullptr;
+    HWND formWindow = nullptr;
+};
+
+struct FreedCase {
+    const char* name;
+    std::function<void(HookedScene&)> freeFromAHandler;  // sets the hook that frees
+    std::function<void(HookedScene&)> recreate;
+    bool formStays;
+    int editWindowsLeft;  // on the form, when it stays
+};
+
+class FreedWhileRecreated : public ::testing::TestWithParam<FreedCase> {};
+
+// A handler may free the control whose window is being re-created, or a control around
+// it: the re-creation then ends without touching anything freed (the guard ends the
+// program otherwise), and what is left keeps working.
+TEST_P(FreedWhileRecreated, TouchesNothingFreedAndLeavesTheRestWorking) {
+    const FreedCase& c = GetParam();
+    HookedScene scene;
+    c.freeFromAHandler(scene);
+    c.recreate(scene);
+    Pump();
+    if (!c.formStays) {
+        EXPECT_EQ(scene.form, nullptr);
+        EXPECT_FALSE(IsWindow(scene.formWindow));
+        return;
+    }
+    ASSERT_TRUE(IsWindow(scene.formWindow));
+    childwindows::Touch(scene.formWindow);
+    EXPECT_EQ(childwindows::Count(scene.formWindow, L"Edit"), c.editWindowsLeft);
+    // The form still re-creates and shows what is left.
+    scene.form->RecreateWnd();
+    Pump();
+    EXPECT_EQ(childwindows::Count(scene.form->WindowHandle(), L"Edit"), c.editWindowsLeft);
+}
+
+// The first new window of a re-creation is a control's second one.
+bool SecondWindow(const Hooked<TEdit>* edit) { return edit->WindowsMade == 2; }
+
+const FreedCase kFreedCases[] = {
+    {"FieldFreesItselfAsItsNewWindowIsSetUp",
+     [](HookedScene& s) {
+         s.field->OnWindowMade = [&s] {
+             if (!SecondWindow(s.field)) return;
+             delete s.field;
+             s.field = nullptr;
+         };
+     },
+     [](HookedScene& s) { s.field->RecreateWnd(); }, true, 1},
+    {"FieldFreesItselfAsItsOldWindowGoes",
+     [](HookedScene& s) {
+         s.field->OnWindowGoing = [&s] {
+             delete s.field;
+             s.field = nullptr;
+         };
+     },
+     [](HookedScene& s) { s.field->RecreateWnd(); }, true, 1},
+    {"FieldFreesItsForm",
+     [](HookedScene& s) {
+         s.field->OnWindowMade = [&s] {
+             if (!SecondWindow(s.field)) return;
+             delete s.form;
+             s.FormFreed();
+         };
+     },
+     [](HookedScene& s) { s.field->SetAlignment(taRightJustify); }, false, 0},
+    {"FieldReleasesItsFormAndLetsMessagesRun",
+     [](HookedScene& s) {
+         s.field->OnWindowMade = [&s] {
+             if (!SecondWindow(s.field)) return;
+             s.form->Release();
+             Pump();
+             s.FormFreed();
+         };
+     },
+     [](HookedScene& s) { s.field->RecreateWnd(); }, false, 0},
+    {"EditFreesThePanelBeingRecreatedAroundIt",
+     [](HookedScene& s) {
+         s.inner->OnWindowMade = [&s] {
+             if (!SecondWindow(s.inner)) return;
+             delete s.panel;
+             s.panel = nullptr;
+         };
+     },
+     [](HookedScene& s) { s.panel->RecreateWnd(); }, true, 1},
+    {"EditFreesTheFormWhoseBorderChanges",
+     [](HookedScene& s) {
+         s.inner->OnWindowMade = [&s] {
+             if (!SecondWindow(s.inner)) return;
+             delete s.form;
+             s.FormFreed();
+         };
+     },
+     [](HookedScene& s) { s.form->SetBorderStyle(bsSingle); }, false, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Handlers, FreedWhileRecreated, ::testing::ValuesIn(kFreedCases),
+                         [](const ::testing::TestParamInfo<FreedCase>& info) { return info.param.name; });
+
+// A request made while the same control's window is re-created is carried out once that
+// one is done: the control ends with one window, made with the last value asked for.
+TEST(RecreateRequest, MadeDuringARecreationIsCarriedOutAfterIt) {
+    const struct {
+        const char* name;
+        std::function<void()> Hooked<TEdit>::*hook;
+    } cases[] = {
+        {"as the old window goes", &Hooked<TEdit>::OnWindowGoing},
+        {"as the new window is set up", &Hooked<TEdit>::OnWindowMade},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HookedScene scene;
+        Hooked<TEdit>* field = scene.field;
+        bool asked = false;
+        field->*c.hook = [field, &asked] {
+            if (asked) return;
+            asked = true;
+            field->SetAlignment(taRightJustify);
+        };
+        field->SetAlignment(taCenter);
+        Pump();
+        EXPECT_TRUE(asked);
+        EXPECT_EQ(field->WindowsMade, 3);
+        EXPECT_EQ(childwindows::Count(scene.formWindow, L"Edit"), 2);
+        EXPECT_EQ(TWinControl::FromHandle(field->WindowHandle()), field);
+        const LONG_PTR style = GetWindowLongPtrW(field->WindowHandle(), GWL_STYLE);
+        EXPECT_EQ(style & (ES_CENTER | ES_RIGHT), ES_RIGHT);
+        EXPECT_EQ(WindowText(field->WindowHandle()), L"abcdef");
+        EXPECT_EQ(GetFocus(), field->WindowHandle());
+    }
 }
 
 }  // namespace

@@ -123,6 +123,45 @@ TEST(Timer, MadeInCodeWhileAFormIsReadRunsAtOnce) {
     EXPECT_TRUE(PumpUntil([&] { return ticks > 0; }));
 }
 
+namespace {
+
+// A component that makes timers in code and sets nothing on them: one it owns, one its
+// owner owns. Whether they run is noted in the constructor, where they are made.
+class TQuietTimerMaker : public TComponent {
+    VCL_CLASS(TQuietTimerMaker, TComponent)
+public:
+    explicit TQuietTimerMaker(TComponent* owner)
+        : TComponent(owner), Own(new TTimer(this)), Owners(new TTimer(owner)) {
+        RanAtOnce = Own->Running() && Owners->Running();
+    }
+    TTimer* Own;
+    TTimer* Owners;
+    bool RanAtOnce = false;
+};
+
+}  // namespace
+
+const TClassInfo& TQuietTimerMaker::StaticClassInfo() {
+    static const TClassInfo info = TClassInfo::Make<TQuietTimerMaker, TComponent>(L"TQuietTimerMaker", {});
+    return info;
+}
+
+// Being made by the file is the maker's alone: its timers are made in code and start
+// with their defaults, before and after the file is read, with no setter to start them.
+TEST(Timer, MadeInTheConstructorOfAComponentTheFileMakesIsNotFromTheFile) {
+    RegisterClass(TQuietTimerMaker::StaticClassInfo());
+    TForm form(nullptr);
+    form.ReadFormText("object Form1: TForm\n  object Maker: TQuietTimerMaker\n  end\nend\n");
+    auto* maker = static_cast<TQuietTimerMaker*>(form.FindComponent(L"Maker"));
+    ASSERT_NE(maker, nullptr);
+    EXPECT_TRUE(maker->MadeByReader());
+    EXPECT_TRUE(maker->RanAtOnce);
+    for (TTimer* timer : {maker->Own, maker->Owners}) {
+        EXPECT_FALSE(timer->MadeByReader());
+        EXPECT_TRUE(timer->Running());
+    }
+}
+
 TEST(Timer, FreedOutsideItsTickStopsAtOnce) {
     const int windowsBefore = UtilityWindowCount();
     int ticks = 0;

@@ -79,6 +79,10 @@ TEST(ProcessListMergerTest, NamesMeetTheirEntryIgnoringCaseOnly) {
         {L"editor.exe", L"EDITOR.EXE", true},
         {L"\u00c4pfel.exe", L"\u00e4PFEL.EXE", true},      // Latin letters beyond ASCII
         {L"\uff21\uff22.exe", L"\uff41\uff42.exe", true},  // full-width letters
+        {L"ABC.exe", L"\uff21\uff22\uff23.exe", false},    // only the width differs
+        {L"abc.exe", L"\uff21\uff22\uff23.exe", false},    // width and case
+        {L"\u30a2.exe", L"\uff71.exe", false},              // katakana, half-width
+        {L"\u30a2.exe", L"\u3042.exe", false},              // katakana, hiragana
         {L"r\u00e9sum\u00e9.exe", L"resume.exe", false},
         {L"a.exe", L"a.ex", false},
         {L"", L"", true},
@@ -95,6 +99,8 @@ TEST(ProcessListMergerTest, NamesMeetTheirEntryIgnoringCaseOnly) {
         EXPECT_EQ(list[0].ProcessId, c.same ? 3u : 1u);
         EXPECT_EQ(list[0].ModulePath.std(), L"C:\\first");
         EXPECT_EQ(SameText(c.first, c.later), c.same);
+        // The watch's "is it running" asks the same question (of a name, never of none).
+        EXPECT_EQ(CountRunning(std::vector<SnapshotProcess>{{c.first, 1}}, c.later), c.same && *c.later ? 1 : 0);
     }
 }
 
