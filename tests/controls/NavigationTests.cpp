@@ -162,7 +162,7 @@ TEST(GalleryNavigation, TabReachesEveryEnabledControlWithTabStopOnce) {
 
     std::vector<TWinControl*> reached{StopOf(keyinput::FocusedControl(), stops)};
     for (size_t i = 0; i < stops.size(); ++i) {
-        keyinput::Press(VK_TAB);
+        ASSERT_TRUE(keyinput::Press(VK_TAB)) << "Tab " << i + 1 << " left messages without end";
         reached.push_back(StopOf(keyinput::FocusedControl(), stops));
     }
     ASSERT_EQ(reached.back(), stops.front()) << "the walk does not come back after " << stops.size() << " steps";
