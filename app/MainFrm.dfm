@@ -61,7 +61,6 @@ object MainForm: TMainForm
     Font.Style = []
     ParentFont = False
     TabOrder = 3
-    TabStop = False
     Tabs.Strings = (
       '設定(1)'
       '設定(2)'

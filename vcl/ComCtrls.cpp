@@ -112,7 +112,57 @@ void TTabControl::Change() {
     if (OnChange) OnChange(this);
 }
 
+bool TTabControl::SelectNextTab(bool goForward) {
+    const int count = tabs_->Count();
+    if (count == 0 || !HandleAllocated()) return false;
+    const int current = TabIndex();
+    int next = goForward ? current + 1 : current - 1;
+    if (current < 0) next = goForward ? 0 : count - 1;
+    return ChangeTab((next + count) % count);
+}
+
+bool TTabControl::ChangeTab(int index) {
+    if (index == TabIndex()) return false;
+    const std::weak_ptr<void> alive = Alive();
+    bool allow = false;  // a handler that fails keeps the current tab
+    SafeCall(this, [this, &allow] { allow = CanChange(); });
+    if (!allow || alive.expired()) return false;
+    SetTabIndex(index);
+    SafeCall(this, [this] { Change(); });
+    return true;
+}
+
+void TTabControl::KeyDown(WORD& key, TShiftState shift) {
+    inherited::KeyDown(key, shift);
+    if ((key != VK_LEFT && key != VK_RIGHT) || (shift & ssAlt)) return;
+    // Left and Right on the strip step to the neighbouring tab, not past the ends, by the
+    // steps a click takes: not every system tab control keeps a tab that
+    // TCN_SELCHANGING refused when the switch comes by key.
+    const int next = TabIndex() + (key == VK_RIGHT ? 1 : -1);
+    if (next >= 0 && next < tabs_->Count()) ChangeTab(next);
+    key = 0;
+}
+
+bool TTabControl::HoldsFocus() const {
+    const HWND h = WindowHandle();
+    const HWND focus = GetFocus();
+    return h && focus && (focus == h || IsChild(h, focus));
+}
+
 void TTabControl::Dispatch(TMessage& message) {
+    if (message.Msg == CM_DIALOGKEY) {
+        // A tab control nearer the focus takes Ctrl+Tab first.
+        inherited::Dispatch(message);
+        if (message.Result || message.WParam != VK_TAB) return;
+        const TShiftState shift = KeyDataToShiftState(message.LParam);
+        if ((shift & (ssCtrl | ssAlt)) != ssCtrl || !HoldsFocus()) return;
+        message.Result = 1;
+        const std::weak_ptr<void> alive = Alive();
+        SelectNextTab(!(shift & ssShift));
+        // The switch may have disabled the control that had the focus.
+        if (!alive.expired() && !HoldsFocus() && CanFocus()) SetFocus();
+        return;
+    }
     if (message.Msg == CN_NOTIFY) {
         const auto* hdr = reinterpret_cast<const NMHDR*>(message.LParam);
         if (hdr->code == TCN_SELCHANGING) {

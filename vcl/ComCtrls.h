@@ -24,6 +24,11 @@ public:
     bool MultiLine() const { return multiLine_; }
     void SetMultiLine(bool v);
 
+    // Turns to the next (or previous) tab, wrapping, as a click on it would: OnChanging
+    // may refuse, OnChange follows the switch. Ctrl+Tab and Ctrl+Shift+Tab do this while
+    // the focus is on the control or inside it. True when the tab changed.
+    bool SelectNextTab(bool goForward);
+
     // The page area in client coordinates.
     TRect DisplayRect() const;
     void AlignControls(TRect& rect) override;
@@ -36,10 +41,13 @@ protected:
     void CreateParams(TCreateParams& params) override;
     void InitializeWnd() override;
     void FontChanged() override;
+    void KeyDown(WORD& key, TShiftState shift) override;
     virtual bool CanChange();  // runs OnChanging
     virtual void Change();     // runs OnChange
     void TabsChanged();
     void FillTabs(int index);  // the window's tabs from Tabs, then selects index
+    bool ChangeTab(int index);
+    bool HoldsFocus() const;
 
 private:
     std::unique_ptr<TStringList> tabs_;

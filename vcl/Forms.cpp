@@ -771,10 +771,14 @@ int TForm::ShowModal() {
     return result;
 }
 
-bool TForm::DialogKey(WORD key, LPARAM keyData) {
+bool TForm::OfferDialogKey(WORD key, LPARAM keyData) {
     TMessage m{CM_DIALOGKEY, key, keyData, 0};
     Broadcast(m);
-    if (m.Result) return true;
+    return m.Result != 0;
+}
+
+bool TForm::DialogKey(WORD key, LPARAM keyData) {
+    if (OfferDialogKey(key, keyData)) return true;
     if (KeyDataToShiftState(keyData) & (ssAlt | ssCtrl)) return false;
     TWinControl* button = nullptr;
     if (key == VK_RETURN) {
@@ -860,14 +864,16 @@ bool TForm::PreTranslateMessage(MSG& msg) {
             // forms see Esc as character 27).
             return DialogKey(key, msg.lParam);
         }
+        // Ctrl+Tab is offered to the controls before the focused one, even one that takes
+        // Tab: the tab control around the focus turns to its next tab.
+        const bool ctrlTab = key == VK_TAB && (KeyDataToShiftState(msg.lParam) & ssCtrl);
+        if (msg.message == WM_KEYDOWN && ctrlTab && OfferDialogKey(key, msg.lParam)) return true;
         if (key == VK_TAB && (code & DLGC_WANTTAB)) return false;
         if ((key == VK_LEFT || key == VK_RIGHT || key == VK_UP || key == VK_DOWN) && (code & DLGC_WANTARROWS))
             return false;
         if (msg.message == WM_KEYDOWN &&
             (key == VK_TAB || key == VK_LEFT || key == VK_RIGHT || key == VK_UP || key == VK_DOWN)) {
-            TMessage m{CM_DIALOGKEY, key, static_cast<LPARAM>(msg.lParam), 0};
-            Broadcast(m);
-            if (m.Result) return true;
+            if (!ctrlTab && OfferDialogKey(key, msg.lParam)) return true;
             return SelectByKey(key, msg.hwnd);
         }
         return false;

@@ -132,6 +132,8 @@ protected:
     virtual void DoShow();
     virtual void DoHide();
     void DoClose(TCloseAction& action);
+    // CM_DIALOGKEY to every control; true when one took the key.
+    bool OfferDialogKey(WORD key, LPARAM keyData);
     // Enter and Esc: CM_DIALOGKEY to the controls, then the default or cancel button.
     bool DialogKey(WORD key, LPARAM keyData);
     // Tab, Shift+Tab and the arrow keys no control took: moves the focus from the

@@ -406,9 +406,18 @@ void TCustomMemo::KeyPress(wchar_t& key) {
 
 void TCustomMemo::Dispatch(TMessage& message) {
     if (message.Msg == WM_GETDLGCODE) {
+        // A system edit that is shown a key message here takes itself to be in a dialog
+        // from then on, and a multi-line one answers Escape by closing its parent window
+        // (a panel or group box is destroyed). The form does the dialog keys itself, so
+        // the edit is never shown the message.
+        const auto* key = reinterpret_cast<const MSG*>(message.LParam);
+        message.LParam = 0;
         inherited::Dispatch(message);
+        message.LParam = reinterpret_cast<LPARAM>(key);
         if (!wantTabs_) message.Result &= ~DLGC_WANTTAB;
         if (!wantReturns_) message.Result &= ~DLGC_WANTALLKEYS;
+        // Escape means nothing to a memo: the form's Cancel button comes first.
+        if (key && key->message == WM_KEYDOWN && key->wParam == VK_ESCAPE) message.Result &= ~DLGC_WANTALLKEYS;
         return;
     }
     inherited::Dispatch(message);

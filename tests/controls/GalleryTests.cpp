@@ -248,6 +248,36 @@ TEST(PriceExample, TheButtonsHandlerFillsTheTotal) {
     EXPECT_EQ(CloseAndExit(example, form), 0u);
 }
 
+// Escape in a field of the example program, whose fields stand straight on its form, ends
+// nothing: the form stays and the program keeps running.
+TEST(PriceExample, EscapeInAFieldClosesNothing) {
+    childproc::ChildProcess example(childproc::BuildDir() + L"\\controls\\example\\PriceExample.exe", L"");
+    ASSERT_TRUE(example.Started());
+    HWND form = WaitForWindow(example.Id(), [](HWND h) { return TextOf(h) == L"金額の計算"; });
+    ASSERT_NE(form, nullptr);
+    const std::vector<HWND> edits = Children(form, L"Edit");
+    ASSERT_EQ(edits.size(), 3u);
+    const HWND quantity = edits[1];
+    const UINT scan = MapVirtualKeyW(VK_ESCAPE, MAPVK_VK_TO_VSC);
+    PostMessageW(quantity, WM_KEYDOWN, VK_ESCAPE, 1 | (scan << 16));
+    PostMessageW(quantity, WM_KEYUP, VK_ESCAPE, 1 | (scan << 16) | (1u << 30) | (1u << 31));
+    // A digit typed after Escape shows once Escape was handled; whatever that posted comes
+    // before a second digit, which a closed form never shows.
+    const auto typedShows = [&](wchar_t digit) {
+        PostMessageW(quantity, WM_CHAR, digit, 1);
+        for (int i = 0; i < 200 && IsWindow(quantity); ++i) {
+            if (ControlText(quantity).find(digit) != std::wstring::npos) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        }
+        return false;
+    };
+    EXPECT_TRUE(typedShows(L'7'));
+    EXPECT_TRUE(typedShows(L'8'));
+    EXPECT_TRUE(IsWindowVisible(form));
+    EXPECT_FALSE(example.WaitExit(0));
+    if (IsWindow(form)) EXPECT_EQ(CloseAndExit(example, form), 0u);
+}
+
 TEST(ControlGallery, AFormWhoseWindowCannotBeMadeEndsWithTheError) {
     // A caption of four million characters is more than a window takes.
     const std::wstring huge =

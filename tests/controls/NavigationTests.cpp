@@ -1,5 +1,6 @@
-// The set's controls on a form driven by Tab and Shift+Tab: every kind is a stop in its
-// tab order, the compound ones included, and the gallery's whole cycle reaches them all.
+// The set's controls on a form driven by the keyboard: every kind is a stop in its tab
+// order, the compound ones included, the gallery's whole cycle reaches them all, and
+// Escape in its fields leaves its windows alone.
 #include "ControlSet.h"
 #include "Forms.h"
 #include "KeyInput.h"
@@ -162,7 +163,7 @@ TEST(GalleryNavigation, TabReachesEveryEnabledControlWithTabStopOnce) {
 
     std::vector<TWinControl*> reached{StopOf(keyinput::FocusedControl(), stops)};
     for (size_t i = 0; i < stops.size(); ++i) {
-        keyinput::Press(VK_TAB);
+        ASSERT_TRUE(keyinput::Press(VK_TAB)) << "Tab " << i + 1 << " left messages without end";
         reached.push_back(StopOf(keyinput::FocusedControl(), stops));
     }
     ASSERT_EQ(reached.back(), stops.front()) << "the walk does not come back after " << stops.size() << " steps";
@@ -171,6 +172,42 @@ TEST(GalleryNavigation, TabReachesEveryEnabledControlWithTabStopOnce) {
     for (TWinControl* c : stops) want.push_back(NameOf(c));
     for (TWinControl* c : reached) got.push_back(NameOf(c));
     EXPECT_EQ(got, want);
+}
+
+// Escape in each of the gallery's memo-based fields: no window of the gallery goes (its
+// fields stand on group boxes, which a closing edit would destroy).
+TEST(GalleryKeys, EscapeInAnyFieldKeepsEveryWindow) {
+    RegisterControlSet();
+    const std::string text = GalleryText();
+    ASSERT_FALSE(text.empty());
+    TForm gallery(nullptr);
+    gallery.ReadFormText(text);
+    gallery.Show();
+    SetForegroundWindow(gallery.WindowHandle());
+    Pump();
+    std::vector<HWND> windows;
+    EnumChildWindows(
+        gallery.WindowHandle(),
+        [](HWND child, LPARAM lp) -> BOOL {
+            reinterpret_cast<std::vector<HWND>*>(lp)->push_back(child);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&windows));
+    int fields = 0;
+    for (int i = 0; i < gallery.ComponentCount(); ++i) {
+        auto* memo = dynamic_cast<TCustomMemo*>(gallery.Components(i));
+        if (!memo || !memo->CanFocus()) continue;
+        SCOPED_TRACE(memo->Name().ToUtf8());
+        ++fields;
+        memo->SetFocus();
+        Pump();
+        keyinput::Press(VK_ESCAPE);
+        Pump();
+        EXPECT_TRUE(IsWindowVisible(gallery.WindowHandle()));
+        const auto gone = std::count_if(windows.begin(), windows.end(), [](HWND h) { return !IsWindow(h); });
+        ASSERT_EQ(gone, 0) << "of " << windows.size() << " windows";
+    }
+    EXPECT_GE(fields, 5);
 }
 
 }  // namespace

@@ -20,32 +20,57 @@ inline void Hold(int vk, bool held) {
     SetKeyboardState(keys);
 }
 
-// One press and release of vk on the focused window, with Shift held when asked.
-inline void Press(WORD vk, bool shift = false) {
+// Handles what is queued, at most limit messages, so that a fault which keeps queueing
+// work ends the press instead of hanging the test; false when the limit was reached.
+inline bool PumpAtMost(int limit) {
+    MSG msg;
+    for (int i = 0; i < limit; ++i) {
+        if (!PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE)) return true;
+        Application->HandleMessage();  // takes the message just seen, so it never waits
+    }
+    return false;
+}
+
+// Messages one press may cause; far more than any real press does.
+constexpr int kMessagesPerPress = 5000;
+
+// One press and release of vk on the focused window, with Shift (and Ctrl) held when
+// asked; false when the press left messages without end.
+inline bool Press(WORD vk, bool shift = false, bool ctrl = false) {
     Hold(VK_SHIFT, shift);
+    Hold(VK_CONTROL, ctrl);
     const HWND target = GetFocus();
     const LPARAM scan = static_cast<LPARAM>(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC)) << 16;
     PostMessageW(target, WM_KEYDOWN, vk, 1 | scan);
     PostMessageW(target, WM_KEYUP, vk, static_cast<LPARAM>(0xC0000001u) | scan);
-    Application->ProcessMessages();
-    Application->ProcessMessages();
+    const bool settled = PumpAtMost(kMessagesPerPress) && PumpAtMost(kMessagesPerPress);
     Hold(VK_SHIFT, false);
+    Hold(VK_CONTROL, false);
+    return settled;
 }
+
+// Ctrl+vk (Ctrl+Shift+vk with shift).
+inline bool CtrlPress(WORD vk, bool shift = false) { return Press(vk, shift, true); }
 
 // The library's control that holds the focus; nullptr when none.
 inline TWinControl* FocusedControl() { return FindControl(GetFocus()); }
 
 // What focusName says after each Tab (Shift+Tab backward), until it says what it said
-// at the start or after limit presses.
+// at the start. A walk that does not come back within limit presses, or a press that
+// does not settle, ends with an entry saying so, which no expected walk contains.
 inline std::vector<std::wstring> TabWalk(bool backward, const std::function<std::wstring()>& focusName,
                                          int limit = 64) {
     const std::wstring start = focusName();
     std::vector<std::wstring> seen;
     for (int i = 0; i < limit; ++i) {
-        Press(VK_TAB, backward);
+        if (!Press(VK_TAB, backward)) {
+            seen.push_back(L"(the press left messages without end)");
+            return seen;
+        }
         seen.push_back(focusName());
-        if (seen.back() == start) break;
+        if (seen.back() == start) return seen;
     }
+    seen.push_back(L"(not back at " + start + L" after " + std::to_wstring(limit) + L" presses)");
     return seen;
 }
 

@@ -1,5 +1,6 @@
 // Tab control and list view on real windows.
 #include "ControlsKit.h"
+#include "KeyInput.h"
 
 using namespace ctlkit;
 
@@ -69,6 +70,72 @@ TEST_F(TabControlTest, TabIndexFromCodeRaisesNeither) {
     EXPECT_EQ(SendMessageW(tabs->Handle(), TCM_GETCURSEL, 0, 0), 4);
     tabs->SetTabIndex(1);
     EXPECT_TRUE(log.empty());
+}
+
+// Ctrl+Tab and Ctrl+Shift+Tab turn the tabs, wrapping, from the strip or from a control
+// on it; the focus stays where it was. Elsewhere on the form they leave the tabs alone.
+TEST_F(TabControlTest, CtrlTabTurnsTheTabsFromTheStripOrAControlOnIt) {
+    auto* onTabs = Make<TEdit>(20, 40, 100, 21, tabs);
+    auto* outside = Make<TButton>(10, 330, 75, 25);
+    ShowForm();
+    SetForegroundWindow(form->WindowHandle());
+    struct Step {
+        TWinControl* From;
+        bool Shift;
+        int Index;
+    };
+    const Step steps[] = {
+        {tabs, false, 1}, {onTabs, false, 2}, {onTabs, true, 1}, {tabs, true, 0},
+        {tabs, true, 4},  {onTabs, false, 0},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(std::string(s.Shift ? "Ctrl+Shift+Tab" : "Ctrl+Tab") + " to " + std::to_string(s.Index));
+        s.From->SetFocus();
+        Pump();
+        log.clear();
+        keyinput::CtrlPress(VK_TAB, s.Shift);
+        EXPECT_EQ(tabs->TabIndex(), s.Index);
+        EXPECT_EQ(SendMessageW(tabs->Handle(), TCM_GETCURSEL, 0, 0), s.Index);
+        const int from = s.Index + (s.Shift ? 1 : 4);
+        EXPECT_EQ(log, (std::vector<std::wstring>{L"changing " + std::to_wstring(from % 5),
+                                                  L"change " + std::to_wstring(s.Index)}));
+        EXPECT_EQ(GetFocus(), s.From->WindowHandle());
+    }
+    outside->SetFocus();
+    Pump();
+    log.clear();
+    keyinput::CtrlPress(VK_TAB);
+    EXPECT_EQ(tabs->TabIndex(), 0);
+    EXPECT_TRUE(log.empty());
+}
+
+// Keys take the way a click takes: the arrows on the strip and Ctrl+Tab ask OnChanging
+// first, and a refusal keeps the tab.
+TEST_F(TabControlTest, KeysSwitchAsAClickDoesAndAreRefusedAlike) {
+    ShowForm();
+    SetForegroundWindow(form->WindowHandle());
+    tabs->SetFocus();
+    Pump();
+    keyinput::Press(VK_RIGHT);
+    EXPECT_EQ(log, (std::vector<std::wstring>{L"changing 0", L"change 1"}));
+    keyinput::Press(VK_LEFT);
+    EXPECT_EQ(tabs->TabIndex(), 0);
+
+    allowChange = false;
+    const std::pair<const char*, std::function<void()>> inputs[] = {
+        {"click", [this] { UserPicks(1); }},
+        {"Right", [] { keyinput::Press(VK_RIGHT); }},
+        {"Ctrl+Tab", [] { keyinput::CtrlPress(VK_TAB); }},
+        {"Ctrl+Shift+Tab", [] { keyinput::CtrlPress(VK_TAB, true); }},
+    };
+    for (const auto& [name, input] : inputs) {
+        SCOPED_TRACE(name);
+        log.clear();
+        input();
+        EXPECT_EQ(log, (std::vector<std::wstring>{L"changing 0"}));
+        EXPECT_EQ(tabs->TabIndex(), 0);
+        EXPECT_EQ(SendMessageW(tabs->Handle(), TCM_GETCURSEL, 0, 0), 0);
+    }
 }
 
 TEST_F(TabControlTest, AnAlClientPanelFillsThePageArea) {

@@ -101,4 +101,35 @@ TEST_F(Navigation, ArrowsMoveAmongTheControlsOfOneParent) {
     EXPECT_EQ(seen, (Names{L"Extra", L"OuterButton", L"Extra", L"OuterButton"}));
 }
 
+// From a radio button the arrows move only among the radio buttons of its parent, passing
+// over the other controls there, and check the one they reach; nothing else is focused
+// or clicked.
+TEST_F(Navigation, ArrowsFromARadioButtonStayAmongItsParentsRadioButtons) {
+    auto* box = Named(Make<TPanel>(420, 220, 200, 120), L"RadioPanel");
+    auto* one = Named(Make<TRadioButton>(8, 8, 100, 17, box), L"One");
+    auto* push = Named(Make<TButton>(8, 30, 75, 25, box), L"Push");
+    auto* two = Named(Make<TRadioButton>(8, 60, 100, 17, box), L"Two");
+    int pushClicks = 0, pushEnters = 0;
+    push->OnClick = [&](TObject*) { ++pushClicks; };
+    push->OnEnter = [&](TObject*) { ++pushEnters; };
+    Pump();
+    one->SetChecked(true);
+    one->SetFocus();
+    Pump();
+    struct Step {
+        WORD Key;
+        const wchar_t* Focus;
+    };
+    const Step steps[] = {{VK_DOWN, L"Two"}, {VK_DOWN, L"One"}, {VK_UP, L"Two"}, {VK_RIGHT, L"One"}, {VK_LEFT, L"Two"}};
+    for (const Step& s : steps) {
+        keyinput::Press(s.Key);
+        const bool atTwo = std::wstring(s.Focus) == L"Two";
+        EXPECT_EQ(FocusName(), s.Focus);
+        EXPECT_EQ(two->Checked(), atTwo) << "after a press to " << UnicodeString(s.Focus).ToUtf8();
+        EXPECT_EQ(one->Checked(), !atTwo);
+    }
+    EXPECT_EQ(pushClicks, 0);
+    EXPECT_EQ(pushEnters, 0);
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 // Edits, labels, buttons, check boxes, radio buttons, combo boxes and memos on a real
 // window, driven by the messages the system would send.
 #include "ControlsKit.h"
+#include "KeyInput.h"
 
 #include <imm.h>
 
@@ -299,6 +300,64 @@ TEST_F(MemoTest, LinesAndTextAreOneValue) {
     Type(memo, L"a\rb");
     EXPECT_EQ(memo->Text(), L"ab");
     EXPECT_FALSE(SendMessageW(memo->Handle(), WM_GETDLGCODE, 0, 0) & DLGC_WANTALLKEYS);
+}
+
+// Escape in a memo closes nothing, wherever the memo stands: without a Cancel button the
+// memo's own key events see it, with one the button is clicked once.
+TEST_F(MemoTest, EscapeClosesNothingAndReachesTheCancelButtonWhenThereIsOne) {
+    struct Case {
+        const char* Name;
+        int Parent;  // 0 the form, 1 a group box, 2 a panel
+        bool WantReturns;
+    };
+    const Case cases[] = {
+        {"on the form", 0, true},
+        {"on a group box", 1, true},
+        {"on a panel, without WantReturns", 2, false},
+    };
+    auto* box = Make<TGroupBox>(220, 10, 200, 120);
+    auto* panel = Make<TPanel>(220, 140, 200, 120);
+    auto* cancel = Make<TButton>(10, 300, 75, 25);
+    int cancels = 0;
+    cancel->OnClick = [&](TObject*) { ++cancels; };
+    ShowForm();
+    SetForegroundWindow(form->WindowHandle());
+    const HWND windows[] = {form->WindowHandle(), box->Handle(), panel->Handle(), cancel->Handle()};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TWinControl* parents[] = {form, box, panel};
+        auto* memo = Make<TMemo>(10, 20, 150, 60, parents[c.Parent]);
+        memo->SetWantReturns(c.WantReturns);
+        memo->SetText(L"一行目\r\n二行目");
+        std::vector<WORD> downs;
+        std::wstring typed;
+        memo->OnKeyDown = [&](TObject*, WORD& key, TShiftState) { downs.push_back(key); };
+        memo->OnKeyPress = [&](TObject*, wchar_t& key) { typed += key; };
+        memo->SetFocus();
+        Pump();
+
+        cancel->SetCancel(false);
+        keyinput::Press(VK_ESCAPE);
+        Pump();
+        EXPECT_TRUE(IsWindowVisible(form->WindowHandle()));
+        for (HWND h : windows) EXPECT_TRUE(IsWindow(h));
+        EXPECT_TRUE(IsWindow(memo->WindowHandle()));
+        EXPECT_EQ(memo->Text(), L"一行目\r\n二行目");
+        EXPECT_EQ(downs, std::vector<WORD>{VK_ESCAPE});
+        EXPECT_EQ(typed, L"\x1b");
+        EXPECT_EQ(cancels, 0);
+
+        cancel->SetCancel(true);
+        typed.clear();
+        keyinput::Press(VK_ESCAPE);
+        Pump();
+        EXPECT_EQ(cancels, 1);
+        EXPECT_EQ(typed, L"");
+        EXPECT_TRUE(IsWindowVisible(form->WindowHandle()));
+        EXPECT_EQ(memo->Text(), L"一行目\r\n二行目");
+        cancels = 0;
+        delete memo;
+    }
 }
 
 // ---------------------------------------------------------------------------------------
