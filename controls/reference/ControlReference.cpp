@@ -154,7 +154,8 @@ const PlainClass kPlainClasses[] = {
     {"AAFont", "AAFont.h", R"(Renders Shift JIS text anti-aliased on 24-bit bitmaps by supersampling, with a
 shadow, and writes a sheet of all 94 × 96 glyphs as a bitmap file. The arithmetic is in
 plain functions of the namespace `Aafont` in the same header.)"},
-    {"TGdiPlusCanvas", "GdiPlusCanvas.h", R"(Draws with GDI+ on a class-library canvas for one paint (`BeginDraw` ... `EndDraw`):
+    {"TGdiPlusCanvas", "GdiPlusCanvas.h",
+     R"(Draws with GDI+ on a class-library canvas for one paint (`BeginDraw` ... `EndDraw`):
 anti-aliased lines with dash patterns and arrowheads, arcs, waves and coils through three
 points, frames, fills and text, with transparency.)"},
 };
@@ -278,20 +279,12 @@ private:
         for (const TClassInfo* info : controls)
             if (!IntroOf(*info)) throw std::runtime_error("no introduction for " + U8(info->Name()));
         for (const ControlIntro& i : kIntros)
-            if (std::none_of(controls.begin(), controls.end(), [&](const TClassInfo* c) { return U8(c->Name()) == i.Class; }))
+            if (std::none_of(controls.begin(), controls.end(),
+                             [&](const TClassInfo* c) { return U8(c->Name()) == i.Class; }))
                 throw std::runtime_error(std::string("introduction for a class not on the palette: ") + i.Class);
     }
 
     static std::string Header(const TClassInfo& info) { return U8(info.UnitName()) + ".h"; }
-
-    static std::string FirstSentence(const char* text) {
-        std::string s(text);
-        const size_t end = s.find(". ");
-        if (end != std::string::npos) s.resize(end + 1);
-        for (char& c : s)
-            if (c == '\n') c = ' ';
-        return s;
-    }
 
     void Contents(const std::vector<const TClassInfo*>& controls) {
         out_ += "\n## Contents\n\n| control | header | derives from |\n| --- | --- | --- |\n";
@@ -349,7 +342,8 @@ private:
     }
 
     // One line per base class, the nearest first, as the chain above reads.
-    void Inherited(const TClassInfo& info, const std::map<const TClassInfo*, std::vector<const TPropInfo*>>& inherited) {
+    void Inherited(const TClassInfo& info,
+                   const std::map<const TClassInfo*, std::vector<const TPropInfo*>>& inherited) {
         if (inherited.empty()) return;
         out_ += "\nInherited unchanged:\n";
         for (const TClassInfo* c = info.Parent(); c; c = c->Parent()) {
@@ -370,7 +364,8 @@ private:
         if (const TClassInfo* parent = info.Parent())
             for (const TPropInfo* p : parent->Properties())
                 if (!info.FindProperty(p->Name)) hidden.push_back(p);
-        if (!hidden.empty()) out_ += "\nNot published here, though the base publishes them: " + NameList(hidden) + ".\n";
+        if (!hidden.empty())
+            out_ += "\nNot published here, though the base publishes them: " + NameList(hidden) + ".\n";
     }
 
     static std::string NameList(const std::vector<const TPropInfo*>& props) {
@@ -453,7 +448,7 @@ private:
         if (!p.Idents) return "";
         if (p.Kind == TTypeKind::Enumeration || p.Kind == TTypeKind::Set) return JoinNames(*p.Idents);
         if (p.Kind == TTypeKind::Integer) {
-            if (p.Idents->TypeName) return "a number or a name: see " + Link(U8(p.Idents->TypeName), U8(p.Idents->TypeName));
+            if (const wchar_t* type = p.Idents->TypeName) return "a number or a name: see " + Link(U8(type), U8(type));
             return "a number or " + JoinNames(*p.Idents);
         }
         return "";
