@@ -2,7 +2,7 @@
 
 #include "GdiPlusCanvas.h"
 
-const TIdentMap BBLayout2Idents{{{L"bb2Left", bb2Left}, {L"bb2Top", bb2Top}}};
+const TIdentMap BBLayout2Idents{{{L"bb2Left", bb2Left}, {L"bb2Top", bb2Top}}, L"TBBLayout2"};
 
 const TClassInfo& TBitBtn2::StaticClassInfo() {
     static const TClassInfo info = TClassInfo::Make<TBitBtn2, TButton>(
@@ -22,6 +22,9 @@ const TClassInfo& TBitBtn2::StaticClassInfo() {
             BoolProp(L"Enabled", &TBitBtn2::GetEnabled, &TBitBtn2::SetEnabled, true),
             StrProp(L"Caption", &TBitBtn2::Caption, &TBitBtn2::SetCaption, UnicodeString()),
             EventProp(L"OnUpdateEnable", &TBitBtn2::OnUpdateEnable),
+            // A new control buffers itself, which ends ParentDoubleBuffered: a stored True
+            // must be written to come back.
+            Publish(L"ParentDoubleBuffered", false),
         });
     return info;
 }

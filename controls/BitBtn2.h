@@ -10,10 +10,12 @@
 enum TBBLayout2 : uint8_t { bb2Left, bb2Top };
 extern const TIdentMap BBLayout2Idents;
 
+VCL_EVENT_TYPE(TUpdateEnable, void(TObject* Sender, bool isEnable));
+
 class TBitBtn2 : public TButton {
     VCL_CLASS(TBitBtn2, TButton)
 public:
-    using TUpdateEnable = std::function<void(TObject* Sender, bool isEnable)>;
+    using TUpdateEnable = ::TUpdateEnable;
 
     explicit TBitBtn2(TComponent* owner);
     ~TBitBtn2() override;

@@ -19,6 +19,9 @@ const TClassInfo& TBorderEdit2::StaticClassInfo() {
             IntProp(L"BorderColor", &TBorderEdit2::BorderColor, &TBorderEdit2::SetBorderColor, clGray, &ColorIdents),
             BoolProp(L"DispSrchIcon", &TBorderEdit2::DispSrchIcon, &TBorderEdit2::SetDispSrchIcon, false),
             ObjectProp(L"Bitmap", &TBorderEdit2::Bitmap),
+            // A new control buffers itself, which ends ParentDoubleBuffered: a stored True
+            // must be written to come back.
+            Publish(L"ParentDoubleBuffered", false),
         });
     return info;
 }

@@ -60,6 +60,7 @@ const TClassInfo& TImageControl::StaticClassInfo() {
         TPropInfo picture;
         picture.Name = L"Picture";
         picture.Kind = TTypeKind::Object;
+        picture.ValueClass = &TPicture::StaticClassInfo;
         picture.Get = [](const TObject* o) {
             auto* self = const_cast<TImageControl*>(static_cast<const TImageControl*>(o));
             return TValue(static_cast<TObject*>(self->StreamedPicture()));

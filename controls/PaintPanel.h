@@ -10,7 +10,7 @@
 #include <functional>
 #include <vector>
 
-using TFileDropEvent = std::function<void(TObject* Sender, TStrings* Files)>;
+VCL_EVENT_TYPE(TFileDropEvent, void(TObject* Sender, TStrings* Files));
 
 namespace Paintpanel {
 

@@ -20,9 +20,9 @@ const TIdentMap EditKeyFilterIdents{{{L"None", 0},
                                       {L"Date", 5},
                                       {L"Code", 6},
                                       {L"Telephone", 7},
-                                      {L"Mail", 8}}};
-const TIdentMap EditRoundIdents{{{L"Revalue", 0}, {L"Omit", 1}, {L"Round", 2}}};
-const TIdentMap EditDataTypeIdents{{{L"String", 0}, {L"Integer", 1}, {L"Real", 2}}};
+                                      {L"Mail", 8}}, L"TEditKeyFilter"};
+const TIdentMap EditRoundIdents{{{L"Revalue", 0}, {L"Omit", 1}, {L"Round", 2}}, L"TEditRound"};
+const TIdentMap EditDataTypeIdents{{{L"String", 0}, {L"Integer", 1}, {L"Real", 2}}, L"TEditDataType"};
 
 namespace {
 

@@ -70,6 +70,7 @@ TPropInfo InnerEditEvent(const wchar_t* name, F M::*member) {
     TPropInfo p;
     p.Name = name;
     p.Kind = TTypeKind::Method;
+    p.HandlerType = &typeid(F);
     p.Get = [member](const TObject* o) { return TValue(std::any(static_cast<const TBorderEdit*>(o)->Edit()->*member)); };
     p.Set = [member](TObject* o, const TValue& v) {
         const auto& handler = std::get<std::any>(v);

@@ -48,10 +48,13 @@ void Register();
 
 }  // namespace Tborderedit
 
+// The text the unfocused face shows, changed in place by the handler.
+VCL_EVENT_TYPE(TDispStrEvent, void(TObject* Sender, String& DispStr));
+
 class TBorderEdit : public TCustomControl {
     VCL_CLASS(TBorderEdit, TCustomControl)
 public:
-    using TDispStrEvent = std::function<void(TObject* Sender, String& DispStr)>;
+    using TDispStrEvent = ::TDispStrEvent;
 
     explicit TBorderEdit(TComponent* owner);
     ~TBorderEdit() override;

@@ -4,12 +4,16 @@
 # scripts/run.sh --gallery [form.dfm] starts the control gallery instead, showing the
 # gallery form or the given text form file, in the Japanese code page (932) the control
 # set targets.
+# scripts/run.sh --program PROGRAM [args] starts any program of the build, or any other
+# Win64 program, with the same set-up and in code page 932: PROGRAM is a CMake target
+# (PriceExample), built first, or the path of an .exe, built first when it is a target's
+# output in the build directory. The arguments go to the program as they are.
 # Uses $WINEPREFIX or ~/.wine; without a display it runs in a virtual one (Xvfb), large
 # enough for the windows at the prefix's DPI. DUSKLATCH_DPI=144 sets that DPI (the
 # prefix's LogPixels, kept until set again; 96 is Windows' default).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-build=${BUILD_DIR:-$root/build}
+build=$(realpath -m -- "${BUILD_DIR:-$root/build}")
 
 dpi=${DUSKLATCH_DPI:-}
 if [ -n "$dpi" ] && ! { [[ $dpi =~ ^[0-9]{2,3}$ ]] && [ "$dpi" -ge 96 ] && [ "$dpi" -le 480 ]; }; then
@@ -20,7 +24,19 @@ fi
 program=$build/app/Dusklatch.exe
 targets=(Dusklatch dusklatch_help)
 locale=()
-if [ "${1:-}" = "--gallery" ]; then
+asked=
+if [ "${1:-}" = "--program" ]; then
+  if [ $# -lt 2 ] || [ -z "$2" ]; then
+    echo "usage: scripts/run.sh --program TARGET|PATH.exe [arguments...]" >&2
+    exit 2
+  fi
+  asked=$2
+  shift 2
+  targets=()
+  # Every program of the build targets Japanese Windows; the control set reads and
+  # writes 8-bit text in its code page.
+  locale=(LC_ALL=ja_JP.UTF-8 LANG=ja_JP.UTF-8)
+elif [ "${1:-}" = "--gallery" ]; then
   shift
   program=$build/controls/gallery/ControlGallery.exe
   targets=(ControlGallery)
@@ -36,7 +52,42 @@ if [ "${1:-}" = "--gallery" ]; then
 fi
 
 bash "$root/scripts/setup.sh"
-bash "$root/scripts/build.sh" "$build" "${targets[@]}"
+
+# The targets of the build directory (configured first), one a line.
+build_targets() {
+  cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
+    -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build "$build" --target help | sed -nE 's/^\.\.\. ([^ ]+).*/\1/p; s/^([^ :]+): .*/\1/p'
+}
+
+# The file a target of the build made: its name with .exe, outside the Wine prefixes.
+target_output() {
+  find "$build" \( -name CMakeFiles -o -name '*prefix' \) -prune -o -type f -name "$1.exe" -print -quit
+}
+
+if [ -n "$asked" ]; then
+  if [[ $asked != */* && $asked != *.exe ]]; then
+    # A target name.
+    if ! grep -qxF -- "$asked" <<<"$(build_targets)"; then
+      echo "run.sh: '$asked' is no target of the build in $build (give the path of an .exe instead)" >&2
+      exit 2
+    fi
+    targets=("$asked")
+  else
+    program=$(realpath -m -- "$asked")
+    name=$(basename "$program" .exe)
+    # A target's output in the build directory is built first, so that it is current.
+    if [[ $program == "$build"/* ]] && grep -qxF -- "$name" <<<"$(build_targets)"; then targets=("$name"); fi
+  fi
+fi
+if [ ${#targets[@]} -gt 0 ]; then bash "$root/scripts/build.sh" "$build" "${targets[@]}"; fi
+if [ -n "$asked" ]; then
+  if [[ $asked != */* && $asked != *.exe ]]; then program=$(target_output "$asked"); fi
+  if [ -z "$program" ] || [ ! -f "$program" ]; then
+    echo "run.sh: no program ${program:-for the target $asked} to start" >&2
+    exit 2
+  fi
+fi
 
 source "$root/scripts/wine-env.sh"
 dl_find_wine

@@ -7,7 +7,7 @@
 #include <algorithm>
 
 const TIdentMap ButtonLayoutIdents{
-    {{L"blGlyphLeft", blGlyphLeft}, {L"blGlyphRight", blGlyphRight}, {L"blGlyphTop", blGlyphTop}, {L"blGlyphBottom", blGlyphBottom}}};
+    {{L"blGlyphLeft", blGlyphLeft}, {L"blGlyphRight", blGlyphRight}, {L"blGlyphTop", blGlyphTop}, {L"blGlyphBottom", blGlyphBottom}}, L"TButtonLayout"};
 const TIdentMap BitBtnKindIdents{{{L"bkCustom", bkCustom},
                                   {L"bkOK", bkOK},
                                   {L"bkCancel", bkCancel},
@@ -18,7 +18,7 @@ const TIdentMap BitBtnKindIdents{{{L"bkCustom", bkCustom},
                                   {L"bkAbort", bkAbort},
                                   {L"bkRetry", bkRetry},
                                   {L"bkIgnore", bkIgnore},
-                                  {L"bkAll", bkAll}}};
+                                  {L"bkAll", bkAll}}, L"TBitBtnKind"};
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include "SysUtils.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace {
 
@@ -47,8 +48,9 @@ TOrdinalRange TIdentMap::Range() const {
     return r;
 }
 
-TClassInfo::TClassInfo(const wchar_t* name, const TClassInfo* parent, Factory create, std::vector<TPropInfo> props)
-    : name_(name), parent_(parent), create_(std::move(create)), props_(std::move(props)) {
+TClassInfo::TClassInfo(const wchar_t* name, const TClassInfo* parent, Factory create, std::vector<TPropInfo> props,
+                       std::source_location where)
+    : name_(name), parent_(parent), file_(where.file_name()), create_(std::move(create)), props_(std::move(props)) {
     if (parent_) published_ = parent_->published_;
     auto place = [&](const UnicodeString& n) {
         return std::find_if(published_.begin(), published_.end(), [&](const TPropInfo* q) { return SameIdent(q->Name, n); });
@@ -79,6 +81,13 @@ TClassInfo::TClassInfo(const wchar_t* name, const TClassInfo* parent, Factory cr
     }
 }
 
+UnicodeString TClassInfo::UnitName() const {
+    std::string_view file = file_ ? file_ : "";
+    if (const size_t slash = file.find_last_of("/\\"); slash != std::string_view::npos) file.remove_prefix(slash + 1);
+    if (const size_t dot = file.rfind('.'); dot != std::string_view::npos) file.remove_suffix(file.size() - dot);
+    return UnicodeString::FromUtf8(file);
+}
+
 bool TClassInfo::InheritsFrom(const TClassInfo& other) const {
     for (const TClassInfo* c = this; c; c = c->parent_)
         if (c == &other) return true;
@@ -101,6 +110,41 @@ const TPropInfo* TClassInfo::FindDeclared(const UnicodeString& name) const {
         for (const TPropInfo& p : c->props_)
             if (p.Scope != TPropScope::Hidden && SameIdent(p.Name, name)) return &p;
     return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------
+// Event type names
+
+namespace {
+
+struct NamedEventType {
+    const std::type_info* type;
+    TEventTypeName name;
+};
+
+std::vector<NamedEventType>& EventTypeRegistry() {
+    static std::vector<NamedEventType> names;
+    return names;
+}
+
+}  // namespace
+
+bool NameEventType(const std::type_info& type, const wchar_t* name, const wchar_t* signature) {
+    EventTypeRegistry().push_back({&type, {name, signature}});
+    return true;
+}
+
+std::vector<TEventTypeName> EventTypeNames(const std::type_info& type) {
+    std::vector<TEventTypeName> names;
+    for (const NamedEventType& n : EventTypeRegistry())
+        if (*n.type == type && std::none_of(names.begin(), names.end(), [&](const TEventTypeName& m) {
+                return std::wstring_view(m.Name) == n.name.Name;
+            }))
+            names.push_back(n.name);
+    std::sort(names.begin(), names.end(), [](const TEventTypeName& a, const TEventTypeName& b) {
+        return std::wstring_view(a.Name) < std::wstring_view(b.Name);
+    });
+    return names;
 }
 
 // ---------------------------------------------------------------------------------------

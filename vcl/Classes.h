@@ -44,7 +44,9 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <source_location>
 #include <type_traits>
+#include <typeinfo>
 #include <variant>
 #include <vector>
 
@@ -65,7 +67,25 @@ class TPersistent;
 class TComponent;
 class TClassInfo;
 
-using TNotifyEvent = std::function<void(TObject* Sender)>;
+// Event types by name, for a reference of the classes: a header declares each event type
+// with VCL_EVENT_TYPE, which also records its name and signature as written. Aliases of
+// one signature are one C++ type, which then answers to each of its names.
+struct TEventTypeName {
+    const wchar_t* Name;
+    const wchar_t* Signature;  // "void(TObject* Sender, wchar_t& Key)"
+};
+bool NameEventType(const std::type_info& type, const wchar_t* name, const wchar_t* signature);
+// The names of a handler type, sorted by name; none for a type no header named.
+std::vector<TEventTypeName> EventTypeNames(const std::type_info& type);
+
+#define VCL_EVENT_TYPE(Name, ...)                                                              \
+    using Name = std::function<__VA_ARGS__>;                                                   \
+    namespace vclevents {                                                                      \
+    inline const bool Name = NameEventType(typeid(::Name), L"" #Name, L"" #__VA_ARGS__);       \
+    }                                                                                          \
+    static_assert(true)
+
+VCL_EVENT_TYPE(TNotifyEvent, void(TObject* Sender));
 
 // ---------------------------------------------------------------------------------------
 // Property values and metadata
@@ -99,6 +119,9 @@ struct TOrdinalRange {
 // (colours: clBtnFace). Ordinals need not be contiguous.
 struct TIdentMap {
     std::vector<std::pair<const wchar_t*, int64_t>> Values;
+    // The type whose values these are, as a reference of the classes names it (TAlignment;
+    // for a set, its element type, TAnchorKind); nullptr where the program has no such type.
+    const wchar_t* TypeName = nullptr;
     std::optional<int64_t> Find(const UnicodeString& ident) const;  // case-insensitive
     const wchar_t* NameOf(int64_t value) const;                      // nullptr when unnamed
     TOrdinalRange Range() const;                                     // lowest to highest ordinal
@@ -124,6 +147,11 @@ struct TPropInfo {
     std::function<void(TObject*, const TValue&)> Set;  // empty for Object and Collection
     std::optional<TValue> Default;           // none: always stored
     std::function<bool(const TObject*)> IsStored;  // optional extra condition
+    // Object, Collection and Component: the class of the value, as declared (TFont,
+    // TPopupMenu); a reference of the classes names it. Asked only when needed, so that
+    // a class may name one whose description refers back to its own.
+    const TClassInfo& (*ValueClass)() = nullptr;
+    const std::type_info* HandlerType = nullptr;  // Method: the handler's type (EventTypeNames)
 };
 
 // Runtime class description: name, base, factory and published properties.
@@ -131,25 +159,32 @@ class TClassInfo {
 public:
     using Factory = std::function<TComponent*(TComponent* owner)>;
 
-    TClassInfo(const wchar_t* name, const TClassInfo* parent, Factory create, std::vector<TPropInfo> props);
+    // `where`: the place of the description, whose file names the class's unit.
+    TClassInfo(const wchar_t* name, const TClassInfo* parent, Factory create, std::vector<TPropInfo> props,
+               std::source_location where = std::source_location::current());
     // The published list points into the own entries: never copied, moved only whole.
     TClassInfo(const TClassInfo&) = delete;
     TClassInfo& operator=(const TClassInfo&) = delete;
     TClassInfo(TClassInfo&&) = default;
 
     template <class T, class Base>
-    static TClassInfo Make(const wchar_t* name, std::vector<TPropInfo> props) {
+    static TClassInfo Make(const wchar_t* name, std::vector<TPropInfo> props,
+                           std::source_location where = std::source_location::current()) {
         Factory create;
         if constexpr (std::is_constructible_v<T, TComponent*> && !std::is_abstract_v<T>)
             create = [](TComponent* owner) -> TComponent* { return new T(owner); };
         const TClassInfo* parent = nullptr;
         if constexpr (!std::is_void_v<Base>)
             parent = &Base::StaticClassInfo();
-        return TClassInfo(name, parent, std::move(create), std::move(props));
+        return TClassInfo(name, parent, std::move(create), std::move(props), where);
     }
 
     const UnicodeString& Name() const { return name_; }
     const TClassInfo* Parent() const { return parent_; }
+    // The unit that describes the class: the name, without folder and extension, of the
+    // source file that defines its class information ("CuteBtn"), which is also the name
+    // of the header that declares the class (CuteBtn.h).
+    UnicodeString UnitName() const;
     bool InheritsFrom(const TClassInfo& other) const;
     bool CanCreate() const { return static_cast<bool>(create_); }
     TComponent* Create(TComponent* owner) const;
@@ -163,6 +198,7 @@ public:
 private:
     UnicodeString name_;
     const TClassInfo* parent_;
+    const char* file_;
     Factory create_;
     std::vector<TPropInfo> props_;  // own entries; Inherited ones resolved to the base's description
     std::vector<const TPropInfo*> published_;
@@ -363,6 +399,7 @@ TPropInfo ObjectProp(const wchar_t* name, T* (C::*get)() const, TTypeKind kind =
     p.Name = name;
     p.Kind = kind;
     p.Get = [get](const TObject* o) { return TValue(static_cast<TObject*>((vclprop::Self<C>(o)->*get)())); };
+    p.ValueClass = &T::StaticClassInfo;
     return p;
 }
 
@@ -373,6 +410,7 @@ TPropInfo ComponentProp(const wchar_t* name, T* (C::*get)() const, void (C::*set
     p.Name = name;
     p.Kind = TTypeKind::Component;
     p.Get = [get](const TObject* o) { return TValue(static_cast<TObject*>((vclprop::Self<C>(o)->*get)())); };
+    p.ValueClass = &T::StaticClassInfo;
     p.Set = [set](TObject* o, const TValue& v) {
         TObject* target = std::get<TObject*>(v);
         T* typed = target ? dynamic_cast<T*>(target) : nullptr;
@@ -389,6 +427,7 @@ TPropInfo EventProp(const wchar_t* name, F C::*member) {
     TPropInfo p;
     p.Name = name;
     p.Kind = TTypeKind::Method;
+    p.HandlerType = &typeid(F);
     p.Get = [member](const TObject* o) { return TValue(std::any(vclprop::Self<C>(o)->*member)); };
     p.Set = [member](TObject* o, const TValue& v) {
         const auto& handler = std::get<std::any>(v);
@@ -684,3 +723,7 @@ TReadResult ReadComponentText(TComponent* root, const std::string& text, const T
 // Writes the component tree under root back to text, skipping default values. Events
 // are written by the handler names the reader recorded (TComponent::HandlerName).
 std::string WriteComponentText(const TComponent* root);
+// A value of the property as a form file writes it after "Name = " (True, clGray,
+// [akLeft, akTop], 'text'); empty for what a form file does not write that way (objects,
+// events, references).
+std::string PropertyValueText(const TPropInfo& prop, const TValue& value);

@@ -7,7 +7,7 @@
 
 using vclutil::SendIfHandle;
 
-const TIdentMap ViewStyleIdents{{{L"vsIcon", vsIcon}, {L"vsSmallIcon", vsSmallIcon}, {L"vsList", vsList}, {L"vsReport", vsReport}}};
+const TIdentMap ViewStyleIdents{{{L"vsIcon", vsIcon}, {L"vsSmallIcon", vsSmallIcon}, {L"vsList", vsList}, {L"vsReport", vsReport}}, L"TViewStyle"};
 
 // ---------------------------------------------------------------------------------------
 // TTabControl

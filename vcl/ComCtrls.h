@@ -3,7 +3,7 @@
 
 #include "StdCtrls.h"
 
-using TTabChangingEvent = std::function<void(TObject* Sender, bool& AllowChange)>;
+VCL_EVENT_TYPE(TTabChangingEvent, void(TObject* Sender, bool& AllowChange));
 
 // ---------------------------------------------------------------------------------------
 // Tab control
@@ -156,8 +156,8 @@ private:
     int updateCount_ = 0;
 };
 
-using TLVSelectItemEvent = std::function<void(TObject* Sender, TListItem* Item, bool Selected)>;
-using TLVChangeEvent = std::function<void(TObject* Sender, TListItem* Item, TItemChange Change)>;
+VCL_EVENT_TYPE(TLVSelectItemEvent, void(TObject* Sender, TListItem* Item, bool Selected));
+VCL_EVENT_TYPE(TLVChangeEvent, void(TObject* Sender, TListItem* Item, TItemChange Change));
 
 // A list view (WC_LISTVIEW) in the Explorer look: columns, items with small images,
 // single or multiple selection.

@@ -223,18 +223,18 @@ TPropInfo StoredIf(TPropInfo p, std::function<bool(const TObject*)> stored) {
 // Identifier maps
 
 const TIdentMap AlignIdents{{{L"alNone", alNone}, {L"alTop", alTop}, {L"alBottom", alBottom}, {L"alLeft", alLeft},
-                             {L"alRight", alRight}, {L"alClient", alClient}, {L"alCustom", alCustom}}};
+                             {L"alRight", alRight}, {L"alClient", alClient}, {L"alCustom", alCustom}}, L"TAlign"};
 const TIdentMap AlignmentIdents{
-    {{L"taLeftJustify", taLeftJustify}, {L"taRightJustify", taRightJustify}, {L"taCenter", taCenter}}};
-const TIdentMap TextLayoutIdents{{{L"tlTop", tlTop}, {L"tlCenter", tlCenter}, {L"tlBottom", tlBottom}}};
+    {{L"taLeftJustify", taLeftJustify}, {L"taRightJustify", taRightJustify}, {L"taCenter", taCenter}}, L"TAlignment"};
+const TIdentMap TextLayoutIdents{{{L"tlTop", tlTop}, {L"tlCenter", tlCenter}, {L"tlBottom", tlBottom}}, L"TTextLayout"};
 const TIdentMap BevelCutIdents{{{L"bvNone", bvNone}, {L"bvLowered", bvLowered}, {L"bvRaised", bvRaised},
-                                {L"bvSpace", bvSpace}}};
+                                {L"bvSpace", bvSpace}}, L"TBevelCut"};
 const TIdentMap ImeModeIdents{{{L"imDisable", imDisable}, {L"imClose", imClose}, {L"imOpen", imOpen},
                                {L"imDontCare", imDontCare}, {L"imSAlpha", imSAlpha}, {L"imAlpha", imAlpha},
                                {L"imHira", imHira}, {L"imSKata", imSKata}, {L"imKata", imKata},
-                               {L"imChinese", imChinese}, {L"imSHanguel", imSHanguel}, {L"imHanguel", imHanguel}}};
+                               {L"imChinese", imChinese}, {L"imSHanguel", imSHanguel}, {L"imHanguel", imHanguel}}, L"TImeMode"};
 
-const TIdentMap AnchorIdents{{{L"akLeft", akLeft}, {L"akTop", akTop}, {L"akRight", akRight}, {L"akBottom", akBottom}}};
+const TIdentMap AnchorIdents{{{L"akLeft", akLeft}, {L"akTop", akTop}, {L"akRight", akRight}, {L"akBottom", akBottom}}, L"TAnchorKind"};
 const TIdentMap CursorIdents{{{L"crDefault", crDefault}, {L"crNone", crNone}, {L"crArrow", crArrow},
                               {L"crCross", crCross}, {L"crIBeam", crIBeam}, {L"crSizeNESW", crSizeNESW},
                               {L"crSizeNS", crSizeNS}, {L"crSizeNWSE", crSizeNWSE}, {L"crSizeWE", crSizeWE},
@@ -242,15 +242,15 @@ const TIdentMap CursorIdents{{{L"crDefault", crDefault}, {L"crNone", crNone}, {L
                               {L"crNoDrop", crNoDrop}, {L"crHSplit", crHSplit}, {L"crVSplit", crVSplit},
                               {L"crMultiDrag", crMultiDrag}, {L"crSQLWait", crSQLWait}, {L"crNo", crNo},
                               {L"crAppStart", crAppStart}, {L"crHelp", crHelp}, {L"crHandPoint", crHandPoint},
-                              {L"crSizeAll", crSizeAll}}};
-const TIdentMap DragKindIdents{{{L"dkDrag", dkDrag}, {L"dkDock", dkDock}}};
-const TIdentMap DragModeIdents{{{L"dmManual", dmManual}, {L"dmAutomatic", dmAutomatic}}};
+                              {L"crSizeAll", crSizeAll}}, L"TCursor"};
+const TIdentMap DragKindIdents{{{L"dkDrag", dkDrag}, {L"dkDock", dkDock}}, L"TDragKind"};
+const TIdentMap DragModeIdents{{{L"dmManual", dmManual}, {L"dmAutomatic", dmAutomatic}}, L"TDragMode"};
 const TIdentMap BiDiModeIdents{{{L"bdLeftToRight", bdLeftToRight}, {L"bdRightToLeft", bdRightToLeft},
                                 {L"bdRightToLeftNoAlign", bdRightToLeftNoAlign},
-                                {L"bdRightToLeftReadingOnly", bdRightToLeftReadingOnly}}};
-const TIdentMap HelpTypeIdents{{{L"htKeyword", htKeyword}, {L"htContext", htContext}}};
-const TIdentMap BevelKindIdents{{{L"bkNone", bkNone}, {L"bkTile", bkTile}, {L"bkSoft", bkSoft}, {L"bkFlat", bkFlat}}};
-const TIdentMap BevelEdgeIdents{{{L"beLeft", beLeft}, {L"beTop", beTop}, {L"beRight", beRight}, {L"beBottom", beBottom}}};
+                                {L"bdRightToLeftReadingOnly", bdRightToLeftReadingOnly}}, L"TBiDiMode"};
+const TIdentMap HelpTypeIdents{{{L"htKeyword", htKeyword}, {L"htContext", htContext}}, L"THelpType"};
+const TIdentMap BevelKindIdents{{{L"bkNone", bkNone}, {L"bkTile", bkTile}, {L"bkSoft", bkSoft}, {L"bkFlat", bkFlat}}, L"TBevelKind"};
+const TIdentMap BevelEdgeIdents{{{L"beLeft", beLeft}, {L"beTop", beTop}, {L"beRight", beRight}, {L"beBottom", beBottom}}, L"TBevelEdge"};
 
 namespace {
 const TIdentMap GestureIdents{{{L"igZoom", 0}, {L"igPan", 1}, {L"igRotate", 2}, {L"igTwoFingerTap", 3},

@@ -134,20 +134,20 @@ private:
     std::map<UnicodeString, TValue> values_;
 };
 
-using TKeyPressEvent = std::function<void(TObject* Sender, wchar_t& Key)>;
-using TKeyEvent = std::function<void(TObject* Sender, WORD& Key, TShiftState Shift)>;
-using TMouseEvent = std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
-using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
+VCL_EVENT_TYPE(TKeyPressEvent, void(TObject* Sender, wchar_t& Key));
+VCL_EVENT_TYPE(TKeyEvent, void(TObject* Sender, WORD& Key, TShiftState Shift));
+VCL_EVENT_TYPE(TMouseEvent, void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y));
+VCL_EVENT_TYPE(TMouseMoveEvent, void(TObject* Sender, TShiftState Shift, int X, int Y));
 // MousePos in client pixels; (-1, -1) when the keyboard asked for the menu.
-using TContextPopupEvent = std::function<void(TObject* Sender, TPoint MousePos, bool& Handled)>;
-using TMouseWheelEvent =
-    std::function<void(TObject* Sender, TShiftState Shift, int WheelDelta, TPoint MousePos, bool& Handled)>;
+VCL_EVENT_TYPE(TContextPopupEvent, void(TObject* Sender, TPoint MousePos, bool& Handled));
+VCL_EVENT_TYPE(TMouseWheelEvent,
+               void(TObject* Sender, TShiftState Shift, int WheelDelta, TPoint MousePos, bool& Handled));
 // Designer-only events: read and written with the form, never fired.
-using TDragDropEvent = std::function<void(TObject* Sender, TObject* Source, int X, int Y)>;
-using TDragOverEvent = std::function<void(TObject* Sender, TObject* Source, int X, int Y, int State, bool& Accept)>;
-using TEndDragEvent = std::function<void(TObject* Sender, TObject* Target, int X, int Y)>;
-using TStartDragEvent = std::function<void(TObject* Sender, TObject*& DragObject)>;
-using TGestureEvent = std::function<void(TObject* Sender, const void* EventInfo, bool& Handled)>;
+VCL_EVENT_TYPE(TDragDropEvent, void(TObject* Sender, TObject* Source, int X, int Y));
+VCL_EVENT_TYPE(TDragOverEvent, void(TObject* Sender, TObject* Source, int X, int Y, int State, bool& Accept));
+VCL_EVENT_TYPE(TEndDragEvent, void(TObject* Sender, TObject* Target, int X, int Y));
+VCL_EVENT_TYPE(TStartDragEvent, void(TObject* Sender, TObject*& DragObject));
+VCL_EVENT_TYPE(TGestureEvent, void(TObject* Sender, const void* EventInfo, bool& Handled));
 
 class TWinControl;
 class TPopupMenu;

@@ -11,15 +11,15 @@ const TIdentMap ShapeTypeIdents{{{L"stRectangle", stRectangle},
                                  {L"stRoundRect", stRoundRect},
                                  {L"stRoundSquare", stRoundSquare},
                                  {L"stEllipse", stEllipse},
-                                 {L"stCircle", stCircle}}};
+                                 {L"stCircle", stCircle}}, L"TShapeType"};
 const TIdentMap BevelShapeIdents{{{L"bsBox", bsBox},
                                   {L"bsFrame", bsFrame},
                                   {L"bsTopLine", bsTopLine},
                                   {L"bsBottomLine", bsBottomLine},
                                   {L"bsLeftLine", bsLeftLine},
                                   {L"bsRightLine", bsRightLine},
-                                  {L"bsSpacer", bsSpacer}}};
-const TIdentMap BevelStyleIdents{{{L"bsLowered", bsLowered}, {L"bsRaised", bsRaised}}};
+                                  {L"bsSpacer", bsSpacer}}, L"TBevelShape"};
+const TIdentMap BevelStyleIdents{{{L"bsLowered", bsLowered}, {L"bsRaised", bsRaised}}, L"TBevelStyle"};
 
 namespace {
 

@@ -71,17 +71,17 @@ BOOL CALLBACK DisableOne(HWND wnd, LPARAM lp) {
 
 const TIdentMap ModalResultIdents{{{L"mrNone", mrNone}, {L"mrOk", mrOk}, {L"mrCancel", mrCancel},
                                    {L"mrAbort", mrAbort}, {L"mrRetry", mrRetry}, {L"mrIgnore", mrIgnore},
-                                   {L"mrYes", mrYes}, {L"mrNo", mrNo}, {L"mrClose", mrClose}}};
+                                   {L"mrYes", mrYes}, {L"mrNo", mrNo}, {L"mrClose", mrClose}}, L"TModalResult"};
 const TIdentMap FormBorderStyleIdents{{{L"bsNone", bsNone}, {L"bsSingle", bsSingle}, {L"bsSizeable", bsSizeable},
                                        {L"bsDialog", bsDialog}, {L"bsToolWindow", bsToolWindow},
-                                       {L"bsSizeToolWin", bsSizeToolWin}}};
+                                       {L"bsSizeToolWin", bsSizeToolWin}}, L"TFormBorderStyle"};
 const TIdentMap BorderIconIdents{
-    {{L"biSystemMenu", biSystemMenu}, {L"biMinimize", biMinimize}, {L"biMaximize", biMaximize}, {L"biHelp", biHelp}}};
+    {{L"biSystemMenu", biSystemMenu}, {L"biMinimize", biMinimize}, {L"biMaximize", biMaximize}, {L"biHelp", biHelp}}, L"TBorderIcon"};
 const TIdentMap PositionIdents{{{L"poDesigned", poDesigned}, {L"poDefault", poDefault},
                                 {L"poDefaultPosOnly", poDefaultPosOnly}, {L"poDefaultSizeOnly", poDefaultSizeOnly},
                                 {L"poScreenCenter", poScreenCenter}, {L"poDesktopCenter", poDesktopCenter},
-                                {L"poMainFormCenter", poMainFormCenter}, {L"poOwnerFormCenter", poOwnerFormCenter}}};
-const TIdentMap WindowStateIdents{{{L"wsNormal", wsNormal}, {L"wsMinimized", wsMinimized}, {L"wsMaximized", wsMaximized}}};
+                                {L"poMainFormCenter", poMainFormCenter}, {L"poOwnerFormCenter", poOwnerFormCenter}}, L"TPosition"};
+const TIdentMap WindowStateIdents{{{L"wsNormal", wsNormal}, {L"wsMinimized", wsMinimized}, {L"wsMaximized", wsMaximized}}, L"TWindowState"};
 
 // ---------------------------------------------------------------------------------------
 // SafeCall and the application object

@@ -21,8 +21,8 @@ extern const TIdentMap PositionIdents;
 enum TWindowState { wsNormal, wsMinimized, wsMaximized };
 extern const TIdentMap WindowStateIdents;
 
-using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
-using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
+VCL_EVENT_TYPE(TCloseEvent, void(TObject* Sender, TCloseAction& Action));
+VCL_EVENT_TYPE(TCloseQueryEvent, void(TObject* Sender, bool& CanClose));
 
 // A top-level window built from its text form file, a program resource named after the
 // class in capitals (TMAINFORM). A derived form's constructor calls ReadFormResource()
@@ -188,7 +188,7 @@ private:
 // Top-level window of the thread that holds the given window, as a form of ours.
 TForm* FormOfWindow(HWND wnd);
 
-using TExceptionEvent = std::function<void(TObject* Sender, const Exception& E)>;
+VCL_EVENT_TYPE(TExceptionEvent, void(TObject* Sender, const Exception& E));
 
 // The application object: the hidden application window, the forms it owns, the message
 // loop and the handling of exceptions that escape event handlers.

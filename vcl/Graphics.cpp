@@ -45,7 +45,7 @@ const TIdentMap ColorIdents{{
     {L"clGrayText", clGrayText}, {L"clBtnText", clBtnText}, {L"clBtnHighlight", clBtnHighlight},
     {L"cl3DDkShadow", cl3DDkShadow}, {L"cl3DLight", cl3DLight}, {L"clInfoText", clInfoText},
     {L"clInfoBk", clInfoBk}, {L"clHotLight", clHotLight}, {L"clNone", clNone}, {L"clDefault", clDefault},
-}};
+}, L"TColor"};
 
 const TIdentMap CharsetIdents{{
     {L"ANSI_CHARSET", ANSI_CHARSET}, {L"DEFAULT_CHARSET", DEFAULT_CHARSET}, {L"SYMBOL_CHARSET", SYMBOL_CHARSET},
@@ -59,19 +59,19 @@ const TIdentMap CharsetIdents{{
 }};
 
 const TIdentMap FontStyleIdents{{{L"fsBold", fsBold}, {L"fsItalic", fsItalic}, {L"fsUnderline", fsUnderline},
-                                 {L"fsStrikeOut", fsStrikeOut}}};
+                                 {L"fsStrikeOut", fsStrikeOut}}, L"TFontStyle"};
 
 const TIdentMap PenStyleIdents{{{L"psSolid", psSolid}, {L"psDash", psDash}, {L"psDot", psDot},
                                 {L"psDashDot", psDashDot}, {L"psDashDotDot", psDashDotDot}, {L"psClear", psClear},
                                 {L"psInsideFrame", psInsideFrame}, {L"psUserStyle", psUserStyle},
-                                {L"psAlternate", psAlternate}}};
+                                {L"psAlternate", psAlternate}}, L"TPenStyle"};
 
 const TIdentMap PenModeIdents{{{L"pmBlack", pmBlack}, {L"pmWhite", pmWhite}, {L"pmNop", pmNop}, {L"pmNot", pmNot},
                                {L"pmCopy", pmCopy}, {L"pmNotCopy", pmNotCopy}, {L"pmMergePenNot", pmMergePenNot},
                                {L"pmMaskPenNot", pmMaskPenNot}, {L"pmMergeNotPen", pmMergeNotPen},
                                {L"pmMaskNotPen", pmMaskNotPen}, {L"pmMerge", pmMerge}, {L"pmNotMerge", pmNotMerge},
                                {L"pmMask", pmMask}, {L"pmNotMask", pmNotMask}, {L"pmXor", pmXor},
-                               {L"pmNotXor", pmNotXor}}};
+                               {L"pmNotXor", pmNotXor}}, L"TPenMode"};
 
 int PenModeToROP2(TPenMode mode) {
     static const int rop2[] = {R2_BLACK,       R2_WHITE,       R2_NOP,         R2_NOT,      R2_COPYPEN,  R2_NOTCOPYPEN,
@@ -83,7 +83,7 @@ int PenModeToROP2(TPenMode mode) {
 const TIdentMap BrushStyleIdents{{{L"bsSolid", bsSolid}, {L"bsClear", bsClear}, {L"bsHorizontal", bsHorizontal},
                                   {L"bsVertical", bsVertical}, {L"bsFDiagonal", bsFDiagonal},
                                   {L"bsBDiagonal", bsBDiagonal}, {L"bsCross", bsCross},
-                                  {L"bsDiagCross", bsDiagCross}}};
+                                  {L"bsDiagCross", bsDiagCross}}, L"TBrushStyle"};
 
 // ---------------------------------------------------------------------------------------
 // TFont
@@ -627,7 +627,7 @@ const TClassInfo& TBitmap::StaticClassInfo() {
 }
 
 const TIdentMap PixelFormatIdents{{{L"pfDevice", pfDevice}, {L"pf1bit", pf1bit}, {L"pf8bit", pf8bit},
-                                   {L"pf24bit", pf24bit}, {L"pf32bit", pf32bit}}};
+                                   {L"pf24bit", pf24bit}, {L"pf32bit", pf32bit}}, L"TPixelFormat"};
 
 // A bitmap's canvas makes the bitmap's memory DC again when it needs one.
 class TBitmapCanvas : public TCanvas {

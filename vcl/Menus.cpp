@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <map>
 
-const TIdentMap PopupAlignmentIdents{{{L"paLeft", paLeft}, {L"paRight", paRight}, {L"paCenter", paCenter}}};
+const TIdentMap PopupAlignmentIdents{{{L"paLeft", paLeft}, {L"paRight", paRight}, {L"paCenter", paCenter}}, L"TPopupAlignment"};
 
 // ---------------------------------------------------------------------------------------
 // Shortcuts

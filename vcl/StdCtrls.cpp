@@ -9,13 +9,13 @@
 
 #include <algorithm>
 
-const TIdentMap ControlBorderStyleIdents{{{L"bsNone", bsNone}, {L"bsSingle", bsSingle}}};
-const TIdentMap EditCharCaseIdents{{{L"ecNormal", ecNormal}, {L"ecUpperCase", ecUpperCase}, {L"ecLowerCase", ecLowerCase}}};
+const TIdentMap ControlBorderStyleIdents{{{L"bsNone", bsNone}, {L"bsSingle", bsSingle}}, L"TFormBorderStyle"};
+const TIdentMap EditCharCaseIdents{{{L"ecNormal", ecNormal}, {L"ecUpperCase", ecUpperCase}, {L"ecLowerCase", ecLowerCase}}, L"TEditCharCase"};
 const TIdentMap ScrollStyleIdents{
-    {{L"ssNone", ssNone}, {L"ssHorizontal", ssHorizontal}, {L"ssVertical", ssVertical}, {L"ssBoth", ssBoth}}};
-const TIdentMap CheckBoxStateIdents{{{L"cbUnchecked", cbUnchecked}, {L"cbChecked", cbChecked}, {L"cbGrayed", cbGrayed}}};
+    {{L"ssNone", ssNone}, {L"ssHorizontal", ssHorizontal}, {L"ssVertical", ssVertical}, {L"ssBoth", ssBoth}}, L"TScrollStyle"};
+const TIdentMap CheckBoxStateIdents{{{L"cbUnchecked", cbUnchecked}, {L"cbChecked", cbChecked}, {L"cbGrayed", cbGrayed}}, L"TCheckBoxState"};
 const TIdentMap ComboBoxStyleIdents{
-    {{L"csDropDown", csDropDown}, {L"csSimple", csSimple}, {L"csDropDownList", csDropDownList}}};
+    {{L"csDropDown", csDropDown}, {L"csSimple", csSimple}, {L"csDropDownList", csDropDownList}}, L"TComboBoxStyle"};
 
 // ---------------------------------------------------------------------------------------
 // Helpers

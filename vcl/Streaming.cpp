@@ -828,6 +828,10 @@ bool SameValue(const TValue& a, const TValue& b) {
 class Writer {
 public:
     explicit Writer(const TComponent* root) : root_(root) {}
+    // One value as a form file writes it, indented as a property of the root.
+    static bool InlineValueText(const TPropInfo& prop, const TValue& v, std::string& text) {
+        return ValueText(&prop, v, 2, text);
+    }
 
     std::string Run() {
         // Each owned component goes under its parent component when that is written too.
@@ -1021,4 +1025,9 @@ TReadResult ReadComponentText(TComponent* root, const std::string& text, const T
 std::string WriteComponentText(const TComponent* root) {
     if (!root) return std::string();
     return Writer(root).Run();
+}
+
+std::string PropertyValueText(const TPropInfo& prop, const TValue& value) {
+    std::string text;
+    return Writer::InlineValueText(prop, value, text) ? text : std::string();
 }
