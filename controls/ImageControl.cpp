@@ -182,6 +182,9 @@ bool TImageControl::LoadFromFile(const UnicodeString& fileName) {
         [&fileName, exists](TPicture& p) {
             if (fileName.IsEmpty()) throw Exception(L"No file name");
             if (!exists) throw EOSError(L"The file " + fileName + L" does not exist", ERROR_FILE_NOT_FOUND);
+            // A failure leaves no picture anyway: the old one goes first, so a large
+            // picture is never held next to its successor.
+            p.SetGraphic(nullptr);
             p.LoadFromFile(fileName);
         },
         fileName);

@@ -6,6 +6,7 @@
 #include "SysUtils.h"
 
 #include <shlwapi.h>
+#include <wincodec.h>
 
 #include <algorithm>
 #include <atomic>
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <set>
 
 // ---------------------------------------------------------------------------------------
 // Colours and identifier maps
@@ -1165,16 +1167,114 @@ std::optional<TSize> GifSize(const uint8_t* data, size_t size) {
     return s;
 }
 
+// A bitmap file's info header: 16-bit sizes in the old 12-byte one, 32-bit ones in the
+// others (a negative height means rows top-down).
+std::optional<TSize> BmpSize(const uint8_t* data, size_t size) {
+    if (size < 14 + 12) return std::nullopt;
+    if (Get32(data + 14) == 12) return TSize{Get16(data + 18), Get16(data + 20)};
+    const int64_t width = static_cast<int32_t>(Get32(data + 18)), height = static_cast<int32_t>(Get32(data + 22));
+    return TSize{SizeField(uint64_t(width < 0 ? -width : width)), SizeField(uint64_t(height < 0 ? -height : height))};
+}
+
+// Directories a TIFF walk reads at most. Only the first page is decoded; the others are
+// checked because a decoder reads every directory as it opens the file.
+constexpr size_t kMaxTiffPages = 4096;
+
+// Bytes of a TIFF file in its own byte order.
+class TTiffReader {
+public:
+    TTiffReader(const uint8_t* data, size_t size) : data_(data), size_(size), big_(data[0] == 'M') {}
+    bool Has(uint64_t at, uint64_t bytes) const { return at <= size_ && bytes <= size_ - at; }
+    uint32_t U16(uint64_t at) const {
+        const uint8_t* p = data_ + at;
+        return big_ ? Get16BE(p) : Get16(p);
+    }
+    uint32_t U32(uint64_t at) const {
+        const uint8_t* p = data_ + at;
+        return big_ ? Get32BE(p) : Get32(p);
+    }
+    // The first value of the integer field whose 12-byte entry (tag, type, count, value
+    // or offset) starts at entry; none for other types or a value outside the file.
+    std::optional<uint32_t> FirstInteger(uint64_t entry) const {
+        const uint32_t type = U16(entry + 2), count = U32(entry + 4);
+        uint32_t bytes = 0;
+        switch (type) {
+        case 1: case 6: bytes = 1; break;   // BYTE, SBYTE
+        case 3: case 8: bytes = 2; break;   // SHORT, SSHORT
+        case 4: case 9: bytes = 4; break;   // LONG, SLONG
+        default: return std::nullopt;
+        }
+        if (count == 0) return std::nullopt;
+        uint64_t at = entry + 8;
+        if (uint64_t(bytes) * count > 4) at = U32(entry + 8);
+        if (!Has(at, bytes)) return std::nullopt;
+        if (bytes == 1) return data_[at];
+        return bytes == 2 ? U16(at) : U32(at);
+    }
+
+private:
+    const uint8_t* data_;
+    size_t size_;
+    bool big_;
+};
+
+// Every directory (page) of the file, as a decoder may read any: the widest width and
+// the tallest height any of them states. The walk stops at a directory outside the
+// file, one already seen, or after kMaxTiffPages.
+std::optional<TSize> TiffSize(const uint8_t* data, size_t size) {
+    if (size < 8) return std::nullopt;
+    const TTiffReader tiff(data, size);
+    std::optional<TSize> found;
+    std::set<uint32_t> seen;
+    uint32_t at = tiff.U32(4);
+    while (at != 0 && seen.size() < kMaxTiffPages && seen.insert(at).second && tiff.Has(at, 2)) {
+        const uint32_t count = tiff.U16(at);
+        // A field given twice counts with its larger value.
+        std::optional<uint32_t> width, height;
+        auto keepLarger = [](std::optional<uint32_t>& kept, std::optional<uint32_t> v) {
+            if (v && (!kept || *v > *kept)) kept = v;
+        };
+        for (uint32_t i = 0; i < count && tiff.Has(uint64_t(at) + 2 + 12 * uint64_t(i), 12); ++i) {
+            const uint64_t entry = uint64_t(at) + 2 + 12 * uint64_t(i);
+            const uint32_t tag = tiff.U16(entry);
+            if (tag == 256) keepLarger(width, tiff.FirstInteger(entry));  // ImageWidth
+            if (tag == 257) keepLarger(height, tiff.FirstInteger(entry));  // ImageLength
+        }
+        if (width && height) {
+            const TSize s{SizeField(*width), SizeField(*height)};
+            found = found ? TSize{std::max(found->cx, s.cx), std::max(found->cy, s.cy)} : s;
+        }
+        const uint64_t next = uint64_t(at) + 2 + 12 * uint64_t(count);
+        if (!tiff.Has(next, 4)) break;
+        at = tiff.U32(next);
+    }
+    return found;
+}
+
 }  // namespace
 
-std::optional<TSize> StatedPictureSize(const uint8_t* data, size_t size) {
+TPictureFormat PictureFormatOf(const uint8_t* data, size_t size) {
     static const uint8_t png[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-    if (!data) return std::nullopt;
-    if (size >= 8 && std::equal(png, png + 8, data)) return PngSize(data, size);
-    if (size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF) return JpegSize(data, size);
-    if (size >= 6 && (std::memcmp(data, "GIF87a", 6) == 0 || std::memcmp(data, "GIF89a", 6) == 0))
-        return GifSize(data, size);
-    return std::nullopt;
+    if (!data) return TPictureFormat::Unknown;
+    auto startsWith = [&](const void* sig, size_t n) { return size >= n && std::memcmp(data, sig, n) == 0; };
+    if (startsWith(png, 8)) return TPictureFormat::Png;
+    if (startsWith("\xFF\xD8\xFF", 3)) return TPictureFormat::Jpeg;
+    if (startsWith("GIF87a", 6) || startsWith("GIF89a", 6)) return TPictureFormat::Gif;
+    if (startsWith("II*\0", 4) || startsWith("MM\0*", 4)) return TPictureFormat::Tiff;
+    if (startsWith("\0\0\1\0", 4) && size >= 6 && Get16(data + 4) > 0) return TPictureFormat::Ico;
+    if (startsWith("BM", 2)) return TPictureFormat::Bmp;
+    return TPictureFormat::Unknown;
+}
+
+std::optional<TSize> StatedPictureSize(const uint8_t* data, size_t size) {
+    switch (PictureFormatOf(data, size)) {
+    case TPictureFormat::Bmp: return BmpSize(data, size);
+    case TPictureFormat::Png: return PngSize(data, size);
+    case TPictureFormat::Jpeg: return JpegSize(data, size);
+    case TPictureFormat::Gif: return GifSize(data, size);
+    case TPictureFormat::Tiff: return TiffSize(data, size);
+    default: return std::nullopt;
+    }
 }
 
 void TBitmap::LoadFromBytes(const uint8_t* data, size_t size) {
@@ -1191,12 +1291,10 @@ void TBitmap::LoadFromBytes(const uint8_t* data, size_t size) {
     const uint32_t compression = Get32(info + 16);
     uint32_t clrUsed = Get32(info + 32);
     if (planes != 1) BadBitmap(L"planes");
-    if (width <= 0 || width > kMaxPictureSide || rawHeight == 0 || rawHeight < -kMaxPictureSide ||
-        rawHeight > kMaxPictureSide)
-        BadBitmap(L"size out of range");
+    if (width <= 0 || rawHeight == 0) BadBitmap(L"size out of range");
     const bool topDown = rawHeight < 0;
+    CheckPictureSize(width, topDown ? -int64_t{rawHeight} : rawHeight);
     const int32_t height = topDown ? -rawHeight : rawHeight;
-    if (uint64_t(width) * uint64_t(height) > kMaxPicturePixels) BadBitmap(L"size out of range");
     if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) BadBitmap(L"bit depth");
     uint32_t masks[3] = {0, 0, 0};
     if (compression == BI_BITFIELDS) {
@@ -1535,8 +1633,7 @@ namespace {
 
 // Checks one image of an .ico file before the system reads it.
 void CheckIconImage(const uint8_t* p, size_t size) {
-    static const uint8_t png[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-    if (size >= 8 && std::equal(png, png + 8, p)) {  // a PNG image, decoded by the system
+    if (PictureFormatOf(p, size) == TPictureFormat::Png) {  // a PNG image, decoded by the system
         const std::optional<TSize> stated = StatedPictureSize(p, size);
         if (!stated) BadIcon(L"image header");
         CheckPictureSize(stated->cx, stated->cy);
@@ -1571,10 +1668,14 @@ void CheckIconFile(const uint8_t* data, size_t size) {
 
 }  // namespace
 
-void TIcon::LoadFromBytes(const uint8_t* data, size_t size) {
-    CheckIconFile(data, size);
+namespace {
+
+int SystemIconSize() { return GetSystemMetrics(SM_CXICON) > 0 ? GetSystemMetrics(SM_CXICON) : 32; }
+
+// The image of a checked .ico file nearest wanted pixels wide (of equals, the deepest), as
+// an icon of cx x cy pixels (0: the image's own size); null when the system cannot read it.
+HICON IconOfFile(const uint8_t* data, int wanted, int cx, int cy) {
     const size_t count = Get16(data + 4);
-    const int wanted = GetSystemMetrics(SM_CXICON) > 0 ? GetSystemMetrics(SM_CXICON) : 32;
     size_t best = count;
     int bestWidth = 0, bestHeight = 0, bestBits = 0;
     for (size_t i = 0; i < count; ++i) {
@@ -1592,21 +1693,35 @@ void TIcon::LoadFromBytes(const uint8_t* data, size_t size) {
     const uint8_t* e = data + 6 + 16 * best;
     const uint8_t* image = data + Get32(e + 12);
     const uint32_t bytes = Get32(e + 8);
-    HICON icon = CreateIconFromResourceEx(const_cast<PBYTE>(image), bytes, TRUE, 0x00030000, bestWidth, bestHeight,
-                                          LR_DEFAULTCOLOR);
+    return CreateIconFromResourceEx(const_cast<PBYTE>(image), bytes, TRUE, 0x00030000, cx ? cx : bestWidth,
+                                    cy ? cy : bestHeight, LR_DEFAULTCOLOR);
+}
+
+// An icon of an .ico file whose every image was checked first (side 0: the image's own size).
+HICON CheckedIcon(const uint8_t* data, size_t size, int wanted, int side) {
+    CheckIconFile(data, size);
+    HICON icon = IconOfFile(data, wanted, side, side);
     if (!icon) BadIcon(L"the system cannot read it");
-    SetHandle(icon);
+    return icon;
+}
+
+}  // namespace
+
+void TIcon::LoadFromBytes(const uint8_t* data, size_t size) {
+    SetHandle(CheckedIcon(data, size, SystemIconSize(), 0));
+    file_.assign(data, data + size);
+}
+
+void TIcon::LoadFromBytes(const uint8_t* data, size_t size, int iconSize) {
+    const int side = iconSize > 0 ? iconSize : SystemIconSize();
+    SetHandle(CheckedIcon(data, size, side, side));
     file_.assign(data, data + size);
 }
 
 void TIcon::LoadFromFile(const UnicodeString& fileName, int size) {
-    TBytes file = ReadFileBytes(fileName);
-    // The system picks the image itself: each one must be fit to be read.
-    CheckIconFile(file.data(), file.size());
-    HANDLE h = LoadImageW(nullptr, fileName.c_str(), IMAGE_ICON, size, size, LR_LOADFROMFILE | (size ? 0 : LR_DEFAULTSIZE));
-    if (!h) throw EOSError(L"Cannot load the icon " + fileName, GetLastError());
-    SetHandle(static_cast<HICON>(h));
-    file_ = std::move(file);
+    // Made from the bytes that were checked, never from the file read a second time.
+    const TBytes file = ReadFileBytes(fileName);
+    LoadFromBytes(file.data(), file.size(), size);
 }
 
 TBytes TIcon::SaveToBytes() const {
@@ -1718,20 +1833,18 @@ bool TGIFImage::HasSignature(const uint8_t* data, size_t size) const {
 TEncodedImage::TEncodedImage() = default;
 TEncodedImage::~TEncodedImage() = default;
 
-int TEncodedImage::Width() const { return bitmap_ ? bitmap_->Width() : 0; }
-int TEncodedImage::Height() const { return bitmap_ ? bitmap_->Height() : 0; }
+int TEncodedImage::Width() const { return pixels_ ? pixels_->Width() : 0; }
+int TEncodedImage::Height() const { return pixels_ ? pixels_->Height() : 0; }
 
 void TEncodedImage::Draw(TCanvas* canvas, const TRect& rect) {
-    if (!premultiplied_) {
-        if (bitmap_) bitmap_->Draw(canvas, rect);
-        return;
-    }
+    if (!pixels_) return;
+    if (!alpha_) return pixels_->Draw(canvas, rect);
     HDC dst = canvas ? canvas->Handle() : nullptr;
-    HDC src = premultiplied_->Canvas()->Handle();
+    HDC src = pixels_->Canvas()->Handle();
     if (!dst || !src || rect.Width() <= 0 || rect.Height() <= 0) return;
     const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-    GdiAlphaBlend(dst, rect.Left, rect.Top, rect.Width(), rect.Height(), src, 0, 0, premultiplied_->Width(),
-                  premultiplied_->Height(), blend);
+    GdiAlphaBlend(dst, rect.Left, rect.Top, rect.Width(), rect.Height(), src, 0, 0, pixels_->Width(),
+                  pixels_->Height(), blend);
 }
 
 void TEncodedImage::Assign(const TPersistent& source) {
@@ -1740,88 +1853,336 @@ void TEncodedImage::Assign(const TPersistent& source) {
     if (src == this) return;
     if (src->Empty()) {
         bytes_.clear();
-        bitmap_.reset();
-        premultiplied_.reset();
+        pixels_.reset();
+        onWhite_.reset();
+        alpha_ = false;
         Changed();
         return;
     }
     LoadFromBytes(src->bytes_);
 }
 
-
-// ---------------------------------------------------------------------------------------
-// TPicture
-
 namespace {
 
-// Holds a picture GDI+ has opened to the library's bounds before its pixels are asked
-// for: a format read beyond its headers may still state a size of its own.
-void CheckDecodedSize(Gdiplus::GpBitmap* image) {
-    UINT width = 0, height = 0;
-    if (GdipGetImageWidth(image, &width) != Gdiplus::Ok || GdipGetImageHeight(image, &height) != Gdiplus::Ok)
-        throw EInvalidGraphic(L"The picture has no size");
-    CheckPictureSize(width, height);
+// Premultiplied pixels made opaque on white, in place.
+void PutOnWhite(TBitmap& pixels) {
+    for (int y = 0; y < pixels.Height(); ++y) {
+        auto* p = static_cast<uint8_t*>(pixels.ScanLine(y));
+        for (int x = 0; x < pixels.Width(); ++x, p += 4) {
+            const uint8_t clear = static_cast<uint8_t>(255 - p[3]);
+            p[0] = static_cast<uint8_t>(p[0] + clear);
+            p[1] = static_cast<uint8_t>(p[1] + clear);
+            p[2] = static_cast<uint8_t>(p[2] + clear);
+            p[3] = 255;
+        }
+    }
 }
 
-// The picture's pixels with their alpha, premultiplied as AlphaBlend takes them; null
-// when GDI+ cannot give them.
-std::unique_ptr<TBitmap> PremultipliedPixels(Gdiplus::GpBitmap* image) {
+// The size of a picture GDI+ has opened, held to the library's bounds before its pixels
+// are asked for: a format read beyond its headers may still state a size of its own.
+TSize DecodedSize(Gdiplus::GpBitmap* image) {
     UINT width = 0, height = 0;
     if (GdipGetImageWidth(image, &width) != Gdiplus::Ok || GdipGetImageHeight(image, &height) != Gdiplus::Ok ||
         width == 0 || height == 0)
-        return nullptr;
-    auto pixels = std::make_unique<TBitmap>();
-    pixels->SetPixelFormat(pf32bit);
-    pixels->SetSize(static_cast<int>(width), static_cast<int>(height));
-    if (pixels->Width() != static_cast<int>(width) || pixels->Height() != static_cast<int>(height)) return nullptr;
-    const Gdiplus::GpRect all{0, 0, static_cast<INT>(width), static_cast<INT>(height)};
-    Gdiplus::BitmapData locked{};
-    if (GdipBitmapLockBits(image, &all, Gdiplus::ImageLockModeRead, PixelFormat32bppPARGB, &locked) != Gdiplus::Ok)
-        return nullptr;
-    GdiFlush();
-    for (UINT y = 0; y < height; ++y)
-        std::memcpy(pixels->ScanLine(static_cast<int>(y)),
-                    static_cast<const uint8_t*>(locked.Scan0) + static_cast<ptrdiff_t>(y) * locked.Stride,
-                    size_t(width) * 4);
-    GdipBitmapUnlockBits(image, &locked);
-    return pixels;
+        throw EInvalidGraphic(L"The picture has no size");
+    CheckPictureSize(width, height);
+    return TSize{static_cast<int32_t>(width), static_cast<int32_t>(height)};
 }
 
-}  // namespace
+// A read-only stream over bytes it does not own, so a decoder reads a picture file
+// without a copy of it. The bytes must outlive every reference the decoder keeps.
+class TBorrowedStream final : public IStream {
+public:
+    TBorrowedStream(const uint8_t* data, size_t size, size_t at = 0) : data_(data), size_(size), at_(at) {}
 
-// Decodes a picture file held in memory through GDI+.
-void TEncodedImage::LoadFromBytes(const uint8_t* data, size_t size) {
-    if (!data || !HasSignature(data, size))
-        throw EInvalidGraphic(L"Invalid " + ClassName() + L" data: no file signature");
-    if (size > UINT_MAX) throw EInvalidGraphic(L"Invalid " + ClassName() + L" data: too large");
-    // The decoder takes memory for the size the file states, however little data follows.
-    const std::optional<TSize> stated = StatedPictureSize(data, size);
-    if (!stated) throw EInvalidGraphic(L"Invalid " + ClassName() + L" data: no picture size");
-    CheckPictureSize(stated->cx, stated->cy);
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
+        if (!out) return E_POINTER;
+        if (iid == IID_IUnknown || iid == IID_ISequentialStream || iid == IID_IStream) {
+            *out = static_cast<IStream*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
+    ULONG STDMETHODCALLTYPE Release() override {
+        const ULONG left = --references_;
+        if (left == 0) delete this;
+        return left;
+    }
+    HRESULT STDMETHODCALLTYPE Read(void* into, ULONG wanted, ULONG* got) override {
+        if (!into) return STG_E_INVALIDPOINTER;
+        const size_t n = at_ < size_ ? std::min<size_t>(wanted, size_ - at_) : 0;
+        if (n) std::memcpy(into, data_ + at_, n);
+        at_ += n;
+        if (got) *got = static_cast<ULONG>(n);
+        return n == wanted ? S_OK : S_FALSE;
+    }
+    HRESULT STDMETHODCALLTYPE Write(const void*, ULONG, ULONG*) override { return STG_E_ACCESSDENIED; }
+    HRESULT STDMETHODCALLTYPE Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* now) override {
+        int64_t base = 0;
+        if (origin == STREAM_SEEK_CUR) base = static_cast<int64_t>(at_);
+        else if (origin == STREAM_SEEK_END) base = static_cast<int64_t>(size_);
+        else if (origin != STREAM_SEEK_SET) return STG_E_INVALIDFUNCTION;
+        const int64_t to = base + move.QuadPart;
+        if (to < 0) return STG_E_INVALIDFUNCTION;
+        at_ = static_cast<size_t>(to);
+        if (now) now->QuadPart = at_;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE SetSize(ULARGE_INTEGER) override { return STG_E_ACCESSDENIED; }
+    HRESULT STDMETHODCALLTYPE CopyTo(IStream* to, ULARGE_INTEGER count, ULARGE_INTEGER* read,
+                                     ULARGE_INTEGER* written) override {
+        if (!to) return STG_E_INVALIDPOINTER;
+        const size_t n = at_ < size_ ? static_cast<size_t>(std::min<uint64_t>(count.QuadPart, size_ - at_)) : 0;
+        ULONG done = 0;
+        const HRESULT hr = n ? to->Write(data_ + at_, static_cast<ULONG>(std::min<size_t>(n, ULONG_MAX)), &done) : S_OK;
+        at_ += done;
+        if (read) read->QuadPart = done;
+        if (written) written->QuadPart = done;
+        return hr;
+    }
+    HRESULT STDMETHODCALLTYPE Commit(DWORD) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE Revert() override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override {
+        return STG_E_INVALIDFUNCTION;
+    }
+    HRESULT STDMETHODCALLTYPE UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override {
+        return STG_E_INVALIDFUNCTION;
+    }
+    HRESULT STDMETHODCALLTYPE Stat(STATSTG* stat, DWORD) override {
+        if (!stat) return STG_E_INVALIDPOINTER;
+        *stat = STATSTG{};
+        stat->type = STGTY_STREAM;
+        stat->cbSize.QuadPart = size_;
+        stat->grfMode = STGM_READ;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE Clone(IStream** out) override {
+        if (!out) return STG_E_INVALIDPOINTER;
+        *out = new TBorrowedStream(data_, size_, at_);
+        return S_OK;
+    }
+
+private:
+    const uint8_t* data_;
+    size_t size_;
+    size_t at_;
+    std::atomic<ULONG> references_{1};
+};
+
+struct TDecodedPixels {
+    std::unique_ptr<TBitmap> Pixels;  // pf32bit
+    bool Alpha = false;               // premultiplied with it
+};
+
+// Pixels at 32 bits, a band of rows at a time: a decoder that converts through a buffer
+// of its own then holds a band of them, not a second picture.
+int BandRows(int stride) { return std::max(1, (16 << 20) / std::max(stride, 1)); }
+
+// Whether any pixel of premultiplied 32-bit pixels is less than opaque.
+bool AnyTransparent(TBitmap& pixels) {
+    for (int y = 0; y < pixels.Height(); ++y) {
+        const auto* p = static_cast<const uint8_t*>(pixels.ScanLine(y));
+        for (int x = 0; x < pixels.Width(); ++x)
+            if (p[4 * x + 3] != 255) return true;
+    }
+    return false;
+}
+
+// GIF pictures through GDI+, which composes the first frame onto the logical screen as
+// the format describes (a decoder hands out the frame alone); others where the system's
+// imaging component is missing.
+TDecodedPixels DecodeWithGdiplus(const uint8_t* data, size_t size, const UnicodeString& kind) {
     if (!GdiplusReady()) throw EInvalidGraphic(L"GDI+ is not available");
     struct ReleaseStream {
         void operator()(IStream* s) const { s->Release(); }
     };
-    const std::unique_ptr<IStream, ReleaseStream> stream(SHCreateMemStream(data, static_cast<UINT>(size)));
-    if (!stream) throw EInvalidGraphic(L"Not enough memory for the picture");
-    const UnicodeString undecodable = L"Invalid " + ClassName() + L" data: it cannot be decoded";
+    const std::unique_ptr<IStream, ReleaseStream> stream(new TBorrowedStream(data, size));
+    const UnicodeString undecodable = L"Invalid " + kind + L" data: it cannot be decoded";
     TGdipBitmap image;  // reads from the stream while it lives
     if (GdipCreateBitmapFromStream(stream.get(), image.Put()) != Gdiplus::Ok || !image)
         throw EInvalidGraphic(undecodable);
-    CheckDecodedSize(image);
-    HBITMAP hbm = nullptr;
-    if (GdipCreateHBITMAPFromBitmap(image, &hbm, 0xFFFFFFFF) != Gdiplus::Ok || !hbm) throw EInvalidGraphic(undecodable);
-    auto bitmap = std::make_unique<TBitmap>();
-    bitmap->SetHandle(hbm);
-    std::unique_ptr<TBitmap> premultiplied;
+    const TSize s = DecodedSize(image);
+    TDecodedPixels decoded;
     UINT flags = 0;
-    if (GdipGetImageFlags(image, &flags) == Gdiplus::Ok && (flags & Gdiplus::ImageFlagsHasAlpha))
-        premultiplied = PremultipliedPixels(image);
-    bytes_.assign(data, data + size);
-    bitmap_ = std::move(bitmap);
-    premultiplied_ = std::move(premultiplied);
+    decoded.Alpha = GdipGetImageFlags(image, &flags) == Gdiplus::Ok && (flags & Gdiplus::ImageFlagsHasAlpha);
+    decoded.Pixels = std::make_unique<TBitmap>();
+    decoded.Pixels->SetPixelFormat(pf32bit);
+    decoded.Pixels->SetSize(s.cx, s.cy);
+    const Gdiplus::PixelFormat format = decoded.Alpha ? PixelFormat32bppPARGB : PixelFormat32bppRGB;
+    const int stride = decoded.Pixels->BytesPerScanLine();
+    for (int top = 0; top < s.cy; top += BandRows(stride)) {
+        const int rows = std::min(BandRows(stride), s.cy - top);
+        Gdiplus::BitmapData band{};
+        band.Width = static_cast<UINT>(s.cx);
+        band.Height = static_cast<UINT>(rows);
+        band.Stride = stride;
+        band.PixelFormat = format;
+        band.Scan0 = decoded.Pixels->ScanLine(top);
+        const Gdiplus::GpRect r{0, top, s.cx, rows};
+        if (GdipBitmapLockBits(image, &r, Gdiplus::ImageLockModeRead | Gdiplus::ImageLockModeUserInputBuf, format,
+                               &band) != Gdiplus::Ok)
+            throw EInvalidGraphic(undecodable);
+        GdipBitmapUnlockBits(image, &band);
+    }
+    return decoded;
+}
+
+// A COM interface pointer, released when it goes.
+template <typename T>
+class TComRef {
+public:
+    TComRef() = default;
+    ~TComRef() {
+        if (p_) p_->Release();
+    }
+    TComRef(const TComRef&) = delete;
+    TComRef& operator=(const TComRef&) = delete;
+    T** Put() {
+        if (p_) p_->Release();
+        p_ = nullptr;
+        return &p_;
+    }
+    T* operator->() const { return p_; }
+    T* Get() const { return p_; }
+
+private:
+    T* p_ = nullptr;
+};
+
+// COM on this thread for one call: started when it was not, ended with the call.
+class TComScope {
+public:
+    TComScope() : started_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {}
+    ~TComScope() {
+        if (started_) CoUninitialize();
+    }
+    TComScope(const TComScope&) = delete;
+    TComScope& operator=(const TComScope&) = delete;
+
+private:
+    bool started_;
+};
+
+bool IsOpaqueFormat(const WICPixelFormatGUID& format) {
+    static const WICPixelFormatGUID opaque[] = {
+        GUID_WICPixelFormatBlackWhite,  GUID_WICPixelFormat2bppGray,   GUID_WICPixelFormat4bppGray,
+        GUID_WICPixelFormat8bppGray,    GUID_WICPixelFormat16bppGray,  GUID_WICPixelFormat16bppBGR555,
+        GUID_WICPixelFormat16bppBGR565, GUID_WICPixelFormat24bppBGR,   GUID_WICPixelFormat24bppRGB,
+        GUID_WICPixelFormat32bppBGR,    GUID_WICPixelFormat48bppRGB,   GUID_WICPixelFormat48bppBGR,
+        GUID_WICPixelFormat32bppCMYK,   GUID_WICPixelFormat64bppCMYK,
+    };
+    return std::any_of(std::begin(opaque), std::end(opaque), [&](const GUID& g) { return IsEqualGUID(g, format); });
+}
+
+// The first frame through the system's imaging component, converted band by band
+// straight into the DIB section that is kept: a decoder that reads its file as it goes
+// holds little more than that. None when the component is not there.
+std::optional<TDecodedPixels> DecodeWithWic(const uint8_t* data, size_t size, const UnicodeString& kind) {
+    const TComScope com;
+    TComRef<IWICImagingFactory> factory;
+    if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
+                                reinterpret_cast<void**>(factory.Put()))))
+        return std::nullopt;
+    const UnicodeString undecodable = L"Invalid " + kind + L" data: it cannot be decoded";
+    TComRef<IStream> stream;
+    *stream.Put() = new TBorrowedStream(data, size);
+    TComRef<IWICBitmapDecoder> decoder;
+    TComRef<IWICBitmapFrameDecode> frame;
+    UINT width = 0, height = 0;
+    WICPixelFormatGUID format{};
+    if (FAILED(factory->CreateDecoderFromStream(stream.Get(), nullptr, WICDecodeMetadataCacheOnDemand,
+                                                decoder.Put())) ||
+        FAILED(decoder->GetFrame(0, frame.Put())) || FAILED(frame->GetSize(&width, &height)) ||
+        FAILED(frame->GetPixelFormat(&format)))
+        throw EInvalidGraphic(undecodable);
+    if (width == 0 || height == 0) throw EInvalidGraphic(L"The picture has no size");
+    CheckPictureSize(width, height);
+    const bool opaque = IsOpaqueFormat(format);
+    TComRef<IWICBitmapSource> converted;
+    if (FAILED(WICConvertBitmapSource(opaque ? GUID_WICPixelFormat32bppBGR : GUID_WICPixelFormat32bppPBGRA,
+                                      frame.Get(), converted.Put())))
+        throw EInvalidGraphic(undecodable);
+    TDecodedPixels decoded;
+    decoded.Pixels = std::make_unique<TBitmap>();
+    decoded.Pixels->SetPixelFormat(pf32bit);
+    decoded.Pixels->SetSize(static_cast<int>(width), static_cast<int>(height));
+    const int stride = decoded.Pixels->BytesPerScanLine();
+    for (int top = 0; top < static_cast<int>(height); top += BandRows(stride)) {
+        const int rows = std::min(BandRows(stride), static_cast<int>(height) - top);
+        const WICRect band{0, top, static_cast<INT>(width), rows};
+        if (FAILED(converted->CopyPixels(&band, static_cast<UINT>(stride), static_cast<UINT>(stride) * rows,
+                                         static_cast<BYTE*>(decoded.Pixels->ScanLine(top)))))
+            throw EInvalidGraphic(undecodable);
+    }
+    // Premultiplied pixels that are all opaque are the plain ones.
+    decoded.Alpha = !opaque && AnyTransparent(*decoded.Pixels);
+    return decoded;
+}
+
+// Decodes a picture file held in memory straight into the DIB section that is kept, so
+// no other full-size copy of its pixels is made: premultiplied with its alpha when the
+// picture has transparent parts. The decoder is gone when this returns.
+TDecodedPixels DecodePixels(const uint8_t* data, size_t size, const UnicodeString& kind) {
+    if (size > UINT_MAX) throw EInvalidGraphic(L"Invalid " + kind + L" data: too large");
+    if (PictureFormatOf(data, size) != TPictureFormat::Gif)
+        if (std::optional<TDecodedPixels> decoded = DecodeWithWic(data, size, kind)) return std::move(*decoded);
+    return DecodeWithGdiplus(data, size, kind);
+}
+
+}  // namespace
+
+void TEncodedImage::LoadFromBytes(const uint8_t* data, size_t size) {
+    if (!data || !HasSignature(data, size))
+        throw EInvalidGraphic(L"Invalid " + ClassName() + L" data: no file signature");
+    LoadFromBytes(TBytes(data, data + size));
+}
+
+void TEncodedImage::LoadFromBytes(TBytes&& data) {
+    if (!HasSignature(data.data(), data.size()))
+        throw EInvalidGraphic(L"Invalid " + ClassName() + L" data: no file signature");
+    // The decoder takes memory for the size the file states, however little data follows.
+    const std::optional<TSize> stated = StatedPictureSize(data.data(), data.size());
+    if (!stated) throw EInvalidGraphic(L"Invalid " + ClassName() + L" data: no picture size");
+    CheckPictureSize(stated->cx, stated->cy);
+    TDecodedPixels decoded = DecodePixels(data.data(), data.size(), ClassName());
+    onWhite_.reset();
+    bytes_ = std::move(data);
+    pixels_ = std::move(decoded.Pixels);
+    alpha_ = decoded.Alpha;
     Changed();
 }
+
+TBitmap* TEncodedImage::Bitmap() const {
+    if (!alpha_ || !pixels_) return pixels_.get();
+    if (!onWhite_) {
+        auto onWhite = std::make_unique<TBitmap>();
+        onWhite->Assign(*pixels_);
+        PutOnWhite(*onWhite);
+        onWhite_ = std::move(onWhite);
+    }
+    return onWhite_.get();
+}
+
+std::unique_ptr<TBitmap> TEncodedImage::ReleaseBitmap() {
+    std::unique_ptr<TBitmap> bitmap;
+    if (alpha_ && onWhite_) {
+        bitmap = std::move(onWhite_);
+    } else {
+        bitmap = std::move(pixels_);
+        if (alpha_ && bitmap) PutOnWhite(*bitmap);
+    }
+    bytes_.clear();
+    pixels_.reset();
+    onWhite_.reset();
+    alpha_ = false;
+    return bitmap;
+}
+
+// ---------------------------------------------------------------------------------------
+// TPicture
 
 const TClassInfo& TPicture::StaticClassInfo() {
     static const TClassInfo info = TClassInfo::Make<TPicture, TPersistent>(
@@ -1891,10 +2252,10 @@ TIcon* TPicture::Icon() {
 
 TBitmap* TPicture::Bitmap() {
     if (!dynamic_cast<TBitmap*>(graphic_.get())) {
-        auto bitmap = std::make_unique<TBitmap>();
-        // A compressed picture becomes a bitmap of its pixels.
-        if (auto* encoded = dynamic_cast<TEncodedImage*>(graphic_.get()); encoded && encoded->Bitmap())
-            bitmap->Assign(*encoded->Bitmap());
+        // A compressed picture becomes a bitmap of its pixels, handed over, not copied.
+        std::unique_ptr<TBitmap> bitmap;
+        if (auto* encoded = dynamic_cast<TEncodedImage*>(graphic_.get())) bitmap = encoded->ReleaseBitmap();
+        if (!bitmap) bitmap = std::make_unique<TBitmap>();
         SetGraphic(std::move(bitmap));
     }
     return static_cast<TBitmap*>(graphic_.get());
@@ -1927,43 +2288,70 @@ void TPicture::SetResourceName(const UnicodeString& name) {
     resource_ = name;
 }
 
-void TPicture::LoadFromFile(const UnicodeString& fileName) {
-    const int dot = fileName.LastDelimiter(L".\\/:");
-    const UnicodeString ext =
-        (dot && fileName[dot] == L'.') ? fileName.SubString(dot + 1, fileName.Length()).LowerCase() : UnicodeString();
-    if (ext == L"ico") {
-        auto icon = std::make_unique<TIcon>();
-        icon->LoadFromFile(fileName, 0);
-        SetGraphic(std::move(icon));
-        return;
-    }
-    if (ext == L"bmp") {
-        auto bmp = std::make_unique<TBitmap>();
-        bmp->LoadFromFile(fileName);
-        SetGraphic(std::move(bmp));
-        return;
-    }
+namespace {
+
+const wchar_t kKnownFormats[] = L"a picture of a known format (BMP, PNG, JPEG, GIF, ICO, TIFF)";
+
+// A TIFF picture's first page as a bitmap, on white where it has transparent parts.
+std::unique_ptr<TBitmap> TiffBitmap(const uint8_t* data, size_t size) {
+    if (!StatedPictureSize(data, size)) throw EInvalidGraphic(L"Invalid TIFF data: no picture size");
+    TDecodedPixels decoded = DecodePixels(data, size, L"TIFF");
+    if (decoded.Alpha) PutOnWhite(*decoded.Pixels);
+    return std::move(decoded.Pixels);
+}
+
+// A picture file of a known format, read by the class for that format; the size its
+// headers state is checked first, whatever the format. An icon file is shown at the
+// system's icon size, as the system shows one; stored icon data at its own size.
+std::unique_ptr<TGraphic> ReadPicture(TPictureFormat format, TBytes&& bytes, bool file) {
+    if (const std::optional<TSize> stated = StatedPictureSize(bytes.data(), bytes.size()))
+        CheckPictureSize(stated->cx, stated->cy);
     std::unique_ptr<TEncodedImage> encoded;
-    if (ext == L"png") encoded = std::make_unique<TPngImage>();
-    if (ext == L"jpg" || ext == L"jpeg" || ext == L"jpe") encoded = std::make_unique<TJPEGImage>();
-    if (ext == L"gif") encoded = std::make_unique<TGIFImage>();
-    if (encoded) {
-        encoded->LoadFromBytes(ReadFileBytes(fileName));
-        SetGraphic(std::move(encoded));
-        return;
+    switch (format) {
+    case TPictureFormat::Bmp: {
+        auto bitmap = std::make_unique<TBitmap>();
+        bitmap->LoadFromBytes(bytes);
+        return bitmap;
     }
-    // Other formats GDI+ knows (TIFF and the like) as a bitmap.
-    if (!GdiplusReady()) throw EOSError(L"GDI+ is not available", 0);
-    TGdipBitmap image;
-    if (GdipCreateBitmapFromFile(fileName.c_str(), image.Put()) != Gdiplus::Ok || !image)
-        throw EOSError(L"Cannot load the picture " + fileName, 0);
-    CheckDecodedSize(image);
-    HBITMAP hbm = nullptr;
-    if (GdipCreateHBITMAPFromBitmap(image, &hbm, 0xFFFFFFFF) != Gdiplus::Ok || !hbm)
-        throw EOSError(L"Cannot convert the picture " + fileName, 0);
-    auto bmp = std::make_unique<TBitmap>();
-    bmp->SetHandle(hbm);
-    SetGraphic(std::move(bmp));
+    case TPictureFormat::Ico: {
+        auto icon = std::make_unique<TIcon>();
+        if (file) icon->LoadFromBytes(bytes.data(), bytes.size(), 0);
+        else icon->LoadFromBytes(bytes);
+        return icon;
+    }
+    case TPictureFormat::Tiff: return TiffBitmap(bytes.data(), bytes.size());
+    case TPictureFormat::Png: encoded = std::make_unique<TPngImage>(); break;
+    case TPictureFormat::Jpeg: encoded = std::make_unique<TJPEGImage>(); break;
+    case TPictureFormat::Gif: encoded = std::make_unique<TGIFImage>(); break;
+    default: throw EInvalidGraphic(UnicodeString(L"The data is not ") + kKnownFormats);
+    }
+    encoded->LoadFromBytes(std::move(bytes));
+    return encoded;
+}
+
+// The classes ReadPicture makes, whose stored data may be read by its bytes' format.
+bool IsOwnPictureClass(const TGraphic& graphic) {
+    const TClassInfo* c = &graphic.ClassInfo();
+    return c == &TBitmap::StaticClassInfo() || c == &TIcon::StaticClassInfo() || c == &TPngImage::StaticClassInfo() ||
+           c == &TJPEGImage::StaticClassInfo() || c == &TGIFImage::StaticClassInfo();
+}
+
+}  // namespace
+
+void TPicture::Load(TBytes&& bytes) {
+    const TPictureFormat format = PictureFormatOf(bytes.data(), bytes.size());
+    SetGraphic(ReadPicture(format, std::move(bytes), true));
+}
+
+void TPicture::LoadFromBytes(const uint8_t* data, size_t size) {
+    Load(data ? TBytes(data, data + size) : TBytes());
+}
+
+void TPicture::LoadFromFile(const UnicodeString& fileName) {
+    TBytes bytes = ReadFileBytes(fileName);
+    if (PictureFormatOf(bytes.data(), bytes.size()) == TPictureFormat::Unknown)
+        throw EInvalidGraphic(L"The file " + fileName + L" is not " + kKnownFormats);
+    Load(std::move(bytes));
 }
 
 TBytes TPicture::Data() const {
@@ -1993,7 +2381,16 @@ void TPicture::SetData(const TBytes& data) {
     }
     std::unique_ptr<TGraphic> graphic = CreateGraphic(name);
     if (!graphic) throw EInvalidGraphic(L"Unknown graphic class " + UnicodeString(name));
-    graphic->LoadFromBytes(data.data() + 1 + length, data.size() - 1 - length);
+    const uint8_t* bytes = data.data() + 1 + length;
+    const size_t size = data.size() - 1 - length;
+    const TPictureFormat format = PictureFormatOf(bytes, size);
+    if (const std::optional<TSize> stated = StatedPictureSize(bytes, size)) CheckPictureSize(stated->cx, stated->cy);
+    // The stored class names what the picture was; its bytes say what it is.
+    if (format != TPictureFormat::Unknown && IsOwnPictureClass(*graphic)) {
+        SetGraphic(ReadPicture(format, TBytes(bytes, bytes + size), false));
+        return;
+    }
+    graphic->LoadFromBytes(bytes, size);
     SetGraphic(std::move(graphic));
 }
 

@@ -315,14 +315,21 @@ enum TTransparentMode { tmAuto, tmFixed };
 class EInvalidGraphic : public Exception { using Exception::Exception; };
 
 // The largest picture the library reads, of any format: files that state more are taken
-// as damage and refused before a pixel is decoded.
-constexpr int kMaxPictureSide = 32768;
-constexpr uint64_t kMaxPicturePixels = 64ull * 1024 * 1024;
+// as damage and refused before a pixel is decoded. 65,535 is the most a JPEG or GIF header
+// can state; 256 M pixels are 1 GB at 32 bits, within what GDI's 32-bit sizes hold.
+constexpr int kMaxPictureSide = 65535;
+constexpr uint64_t kMaxPicturePixels = 256ull * 1024 * 1024;
 // Raises EInvalidGraphic when a picture of width x height is beyond those bounds.
 void CheckPictureSize(int64_t width, int64_t height);
-// The size a PNG, JPEG or GIF file states in its headers, found without decoding: a PNG's
-// IHDR, a JPEG's frame header, a GIF's screen grown to hold each of its frames. None when
-// the headers give no size (the file is cut short or no such file).
+
+// The picture file formats the library reads, told from a file's first bytes.
+enum class TPictureFormat { Unknown, Bmp, Png, Jpeg, Gif, Ico, Tiff };
+TPictureFormat PictureFormatOf(const uint8_t* data, size_t size);
+// The size a bitmap, PNG, JPEG, GIF or TIFF file states in its headers, found without
+// decoding: a bitmap's info header, a PNG's IHDR, a JPEG's frame header, a GIF's screen
+// grown to hold each of its frames, the widest and tallest of a TIFF's pages. None when
+// the headers give no size (the file is cut short, an icon, or no such file); an icon's
+// images are checked one by one as TIcon reads them.
 std::optional<TSize> StatedPictureSize(const uint8_t* data, size_t size);
 // The system refused a GDI object (a bitmap too large for memory).
 class EOutOfResources : public Exception { using Exception::Exception; };
@@ -465,9 +472,12 @@ public:
     void LoadFromFile(const UnicodeString& fileName, int size = 0);  // .ico
     // An .ico file: read, the image nearest the system's icon size is shown and the
     // whole file kept; written, that file again (an icon made from a handle as one
-    // 32-bit image with its mask).
+    // 32-bit image with its mask). Every image is checked before the system reads one.
     using TGraphic::LoadFromBytes;
     void LoadFromBytes(const uint8_t* data, size_t size) override;
+    // The same, the image nearest iconSize shown at iconSize pixels a side (0: the
+    // system's icon size), as LoadFromFile does.
+    void LoadFromBytes(const uint8_t* data, size_t size, int iconSize);
     TBytes SaveToBytes() const override;
 
 private:
@@ -476,9 +486,9 @@ private:
     TBytes file_;  // the .ico file the icon came from, when it came from one
 };
 
-// A compressed picture (PNG, JPEG, GIF) kept as its file bytes and shown through a
-// bitmap that GDI+ decodes from them. A picture with transparent parts is drawn blended
-// over what lies below it; its Bitmap is the picture on white.
+// A compressed picture (PNG, JPEG, GIF) kept as its file bytes and shown through the
+// pixels GDI+ decodes from them, held once: a picture with transparent parts keeps them
+// premultiplied and is drawn blended over what lies below it.
 class TEncodedImage : public TGraphic {
     VCL_CLASS(TEncodedImage, TGraphic)
 public:
@@ -490,19 +500,27 @@ public:
     void Draw(TCanvas* canvas, const TRect& rect) override;
     using TGraphic::LoadFromBytes;
     void LoadFromBytes(const uint8_t* data, size_t size) override;
+    // The same, keeping the bytes themselves rather than a copy.
+    void LoadFromBytes(TBytes&& data);
     TBytes SaveToBytes() const override { return bytes_; }
     void Assign(const TPersistent& source) override;
-    // The decoded pixels.
-    TBitmap* Bitmap() const { return bitmap_.get(); }
+    // The decoded pixels as a bitmap; a picture with transparent parts on white (made on
+    // first use, and kept).
+    TBitmap* Bitmap() const;
 
 protected:
     // Whether the bytes start as a file of this format does.
     virtual bool HasSignature(const uint8_t* data, size_t size) const = 0;
 
 private:
+    friend class TPicture;
+    // Bitmap's pixels handed over without a copy; the picture is empty afterwards.
+    std::unique_ptr<TBitmap> ReleaseBitmap();
+    void Decode(const uint8_t* data, size_t size);
     TBytes bytes_;
-    std::unique_ptr<TBitmap> bitmap_;
-    std::unique_ptr<TBitmap> premultiplied_;  // 32-bit with alpha; only for pictures that have it
+    std::unique_ptr<TBitmap> pixels_;  // 32-bit; premultiplied with their alpha when alpha_
+    bool alpha_ = false;
+    mutable std::unique_ptr<TBitmap> onWhite_;  // Bitmap() of a picture with alpha
 };
 
 class TPngImage : public TEncodedImage {
@@ -541,18 +559,23 @@ public:
     // Form files name a program resource: "ICON:MAINICON" or "BITMAP:NAME".
     UnicodeString ResourceName() const { return resource_; }
     void SetResourceName(const UnicodeString& name);
-    // .bmp, .ico, .png, .jpg/.jpeg and .gif by their own classes; other formats GDI+
-    // reads become a bitmap.
+    // A picture file, its format told from its bytes whatever its name: bitmaps, icons,
+    // PNG, JPEG and GIF pictures by their own classes, TIFF pictures as a bitmap of their
+    // first page. Bytes of another format, or a picture that states a size beyond the
+    // bounds, raise EInvalidGraphic before anything is decoded.
     void LoadFromFile(const UnicodeString& fileName);
+    void LoadFromBytes(const uint8_t* data, size_t size);
     // Form files: the graphic's class name (one length byte, then the name) followed
     // by the graphic's Data; nothing without a graphic. Unknown classes and damaged
-    // data raise EInvalidGraphic.
+    // data raise EInvalidGraphic. Data of one of the library's own picture classes that
+    // holds a picture of another format is read as the format its bytes have.
     TBytes Data() const;
     void SetData(const TBytes& data);
     TNotifyEvent OnChange;
 
 private:
     void Changed();
+    void Load(TBytes&& bytes);
     std::unique_ptr<TGraphic> graphic_;
     UnicodeString resource_;
 };

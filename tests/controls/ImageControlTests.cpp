@@ -180,10 +180,17 @@ TEST_F(ImageControlTest, FailedLoadClearsAndRepaints) {
 
 TEST_F(ImageControlTest, FailedLoadSaysWhy) {
     TempDir dir;
-    const std::wstring good = dir.File(L"good.bmp"), huge = dir.File(L"huge.jpg"), text = dir.File(L"text.png");
+    const std::wstring good = dir.File(L"good.bmp"), text = dir.File(L"text.png");
     WriteBmp(good, 10, 10, kRed);
-    const forged::Bytes jpeg = forged::Jpeg(40000, 8);  // the header's size, not the data's
-    WriteBytes(huge, jpeg.data(), jpeg.size());
+    // The header's size, not the data's: the same refusal whatever the file is called.
+    const forged::Bytes jpeg = forged::Jpeg(65000, 65000);
+    const std::wstring huge[] = {dir.File(L"huge.jpg"), dir.File(L"huge.tif"), dir.File(L"huge.xyz"),
+                                 dir.File(L"huge")};
+    for (const std::wstring& name : huge) WriteBytes(name, jpeg.data(), jpeg.size());
+    // An icon whose second image states more than the bounds.
+    const std::wstring icon = dir.File(L"icon.ico");
+    const forged::Bytes ico = forged::Ico({forged::IconDib(0xFF0000), forged::Png(100000, 1)});
+    WriteBytes(icon, ico.data(), ico.size());
     WriteBytes(text, "not a picture", 13);
     struct Case {
         const char* what;
@@ -191,8 +198,12 @@ TEST_F(ImageControlTest, FailedLoadSaysWhy) {
         const wchar_t* says;
     };
     const Case cases[] = {{"missing file", dir.File(L"none.bmp"), L"does not exist"},
-                          {"picture stating 40000 x 8", huge, L"too large: 40000 x 8"},
-                          {"no picture", text, L"signature"},
+                          {".jpg stating 65000 x 65000", huge[0], L"too large: 65000 x 65000"},
+                          {".tif stating 65000 x 65000", huge[1], L"too large: 65000 x 65000"},
+                          {".xyz stating 65000 x 65000", huge[2], L"too large: 65000 x 65000"},
+                          {"no extension, stating 65000 x 65000", huge[3], L"too large: 65000 x 65000"},
+                          {"icon's second image stating 100000 x 1", icon, L"too large: 100000 x 1"},
+                          {"no picture", text, L"not a picture of a known format (BMP, PNG, JPEG, GIF, ICO, TIFF)"},
                           {"empty name", L"", L"No file name"}};
     for (const Case& c : cases) {
         ASSERT_TRUE(view->LoadFromFile(UnicodeString(good))) << c.what;
@@ -385,22 +396,26 @@ std::vector<unsigned char> GreenIco() {
 
 }  // namespace
 
-TEST_F(ImageControlTest, PicturesAreChosenByTheirExtension) {
+TEST_F(ImageControlTest, PicturesAreChosenByTheirContent) {
     TempDir dir;
-    const std::wstring png = dir.File(L"blue.png"), ico = dir.File(L"green.ico");
-    WriteBytes(png, kBluePng, sizeof(kBluePng));
     const auto icoBytes = GreenIco();
-    WriteBytes(ico, icoBytes.data(), icoBytes.size());
-
-    ASSERT_TRUE(view->LoadFromFile(UnicodeString(png)));
-    EXPECT_EQ(view->Picture()->Width(), 8);
-    EXPECT_EQ(view->Picture()->Height(), 6);
-    EXPECT_EQ(At(3, 3), kBlue);
-    EXPECT_EQ(At(10, 3), kWhite);
-
-    ASSERT_TRUE(view->LoadFromFile(UnicodeString(ico)));
-    EXPECT_NE(dynamic_cast<TIcon*>(view->Picture()->Graphic()), nullptr);
-    EXPECT_EQ(At(5, 5), RGB(0, 255, 0));
+    for (const wchar_t* name : {L"blue.png", L"blue.jpg", L"blue.xyz", L"blue"}) {
+        const std::wstring png = dir.File(name);
+        WriteBytes(png, kBluePng, sizeof(kBluePng));
+        ASSERT_TRUE(view->LoadFromFile(UnicodeString(png))) << view->LastError().ToUtf8();
+        EXPECT_NE(dynamic_cast<TPngImage*>(view->Picture()->Graphic()), nullptr);
+        EXPECT_EQ(view->Picture()->Width(), 8);
+        EXPECT_EQ(view->Picture()->Height(), 6);
+        EXPECT_EQ(At(3, 3), kBlue);
+        EXPECT_EQ(At(10, 3), kWhite);
+    }
+    for (const wchar_t* name : {L"green.ico", L"green.png"}) {
+        const std::wstring ico = dir.File(name);
+        WriteBytes(ico, icoBytes.data(), icoBytes.size());
+        ASSERT_TRUE(view->LoadFromFile(UnicodeString(ico))) << view->LastError().ToUtf8();
+        EXPECT_NE(dynamic_cast<TIcon*>(view->Picture()->Graphic()), nullptr);
+        EXPECT_EQ(At(5, 5), RGB(0, 255, 0));
+    }
 }
 
 TEST(DisplayControlsFormFiles, DesignerOnlyValuesSurviveAReload) {

@@ -1,4 +1,4 @@
-// Tiny PNG, JPEG, GIF and icon files whose headers state any size: at their true size they
+// Tiny PNG, JPEG, GIF, TIFF and icon files whose headers state any size: at their true size they
 // decode, at another they ask a decoder for memory that no data backs, as a damaged or
 // hostile file does.
 #pragma once
@@ -85,6 +85,85 @@ inline Bytes Ico(const Bytes& png) {
     PutLE(b, 14, static_cast<uint32_t>(png.size()), 4);
     PutLE(b, 18, 22, 4);
     std::copy(png.begin(), png.end(), b.begin() + 22);
+    return b;
+}
+
+// Truly 16 x 16 of one colour (0x00RRGGBB): the 32-bit image of an icon file, with its mask.
+inline Bytes IconDib(uint32_t rgb) {
+    Bytes b(40 + 16 * 16 * 4 + 16 * 4, 0);
+    PutLE(b, 0, 40, 4);
+    PutLE(b, 4, 16, 4);
+    PutLE(b, 8, 32, 4);  // image and mask
+    PutLE(b, 12, 1, 2);
+    PutLE(b, 14, 32, 2);
+    for (size_t i = 0; i < 16 * 16; ++i) PutLE(b, 40 + 4 * i, 0xFF000000u | rgb, 4);
+    return b;
+}
+
+// An icon file of several images, each a 16 x 16 IconDib or a PNG file (which the
+// directory calls 256 x 256).
+inline Bytes Ico(const std::vector<Bytes>& images) {
+    Bytes b(6 + 16 * images.size(), 0);
+    PutLE(b, 2, 1, 2);
+    PutLE(b, 4, static_cast<uint32_t>(images.size()), 2);
+    for (size_t i = 0; i < images.size(); ++i) {
+        const size_t e = 6 + 16 * i;
+        const bool png = images[i].size() > 0 && images[i][0] == 0x89;
+        b[e] = b[e + 1] = png ? 0 : 16;
+        PutLE(b, e + 4, 1, 2);
+        PutLE(b, e + 6, 32, 2);
+        PutLE(b, e + 8, static_cast<uint32_t>(images[i].size()), 4);
+        PutLE(b, e + 12, static_cast<uint32_t>(b.size()), 4);
+        b.insert(b.end(), images[i].begin(), images[i].end());
+    }
+    return b;
+}
+
+// A TIFF file whose pages are each truly 2 x 1 (black, white; 8-bit grey, uncompressed)
+// and state the sizes given, in either byte order, as SHORT or LONG fields. Each page is a
+// directory of kTiffEntries fields followed by the offset of the next one.
+struct TiffSize {
+    uint32_t width, height;
+};
+constexpr size_t kTiffEntries = 9;
+constexpr size_t kTiffDirectory = 2 + 12 * kTiffEntries + 4;
+inline Bytes Tiff(const std::vector<TiffSize>& pages, bool bigEndian = false, bool longSizes = true) {
+    auto put = [bigEndian](Bytes& b, size_t at, uint32_t v, int bytes) {
+        if (bigEndian) PutBE(b, at, v, bytes);
+        else PutLE(b, at, v, bytes);
+    };
+    const size_t pixels = 8 + kTiffDirectory * pages.size();
+    Bytes b(pixels + 2, 0);
+    b[0] = b[1] = bigEndian ? 'M' : 'I';
+    put(b, 2, 42, 2);
+    put(b, 4, 8, 4);
+    b[pixels] = 0x00;
+    b[pixels + 1] = 0xFF;
+    for (size_t page = 0; page < pages.size(); ++page) {
+        const size_t at = 8 + kTiffDirectory * page;
+        put(b, at, kTiffEntries, 2);
+        const uint32_t sizeType = longSizes ? 4 : 3;
+        const uint32_t fields[kTiffEntries][3] = {
+            {256, sizeType, pages[page].width},  // ImageWidth
+            {257, sizeType, pages[page].height},  // ImageLength
+            {258, 3, 8},                          // BitsPerSample
+            {259, 3, 1},                          // Compression: none
+            {262, 3, 1},                          // PhotometricInterpretation: black is zero
+            {273, 4, static_cast<uint32_t>(pixels)},  // StripOffsets
+            {277, 3, 1},                          // SamplesPerPixel
+            {278, 4, 1},                          // RowsPerStrip
+            {279, 4, 2},                          // StripByteCounts
+        };
+        for (size_t i = 0; i < kTiffEntries; ++i) {
+            const size_t e = at + 2 + 12 * i;
+            put(b, e, fields[i][0], 2);
+            put(b, e + 2, fields[i][1], 2);
+            put(b, e + 4, 1, 4);
+            put(b, e + 8, fields[i][2], fields[i][1] == 3 ? 2 : 4);  // a SHORT sits first in its field
+        }
+        const bool last = page + 1 == pages.size();
+        put(b, at + 2 + 12 * kTiffEntries, last ? 0 : static_cast<uint32_t>(at + kTiffDirectory), 4);
+    }
     return b;
 }
 

@@ -27,7 +27,61 @@ Bytes StrayBeforeFrame(Bytes b) {
     return b;
 }
 
+// The first bytes of a bitmap file: file header and an info header of headerSize bytes.
+Bytes BmpHeader(uint32_t headerSize, int32_t width, int32_t height) {
+    Bytes b(14 + headerSize, 0);
+    b[0] = 'B';
+    b[1] = 'M';
+    forged::PutLE(b, 14, headerSize, 4);
+    if (headerSize == 12) {
+        forged::PutLE(b, 18, static_cast<uint32_t>(width), 2);
+        forged::PutLE(b, 20, static_cast<uint32_t>(height), 2);
+    } else {
+        forged::PutLE(b, 18, static_cast<uint32_t>(width), 4);
+        forged::PutLE(b, 22, static_cast<uint32_t>(height), 4);
+    }
+    return b;
+}
+
+// A one-page TIFF file whose directory leads back to itself.
+Bytes TiffLoop() {
+    Bytes b = forged::Tiff({{300, 200}});
+    forged::PutLE(b, 8 + forged::kTiffDirectory - 4, 8, 4);
+    return b;
+}
+
+// A two-page TIFF file whose second directory lies beyond the end of the file.
+Bytes TiffNextOutside() {
+    Bytes b = forged::Tiff({{300, 200}});
+    forged::PutLE(b, 8 + forged::kTiffDirectory - 4, 0x7FFFFFF0, 4);
+    return b;
+}
+
 }  // namespace
+
+TEST(PictureFormatOf, IsToldFromTheFirstBytes) {
+    struct Case {
+        const char* what;
+        Bytes file;
+        TPictureFormat format;
+    };
+    const Case cases[] = {
+        {"bitmap", BmpHeader(40, 2, 2), TPictureFormat::Bmp},
+        {"png", forged::Png(2, 1), TPictureFormat::Png},
+        {"jpeg", forged::Jpeg(8, 8), TPictureFormat::Jpeg},
+        {"gif", forged::Gif(1, 1), TPictureFormat::Gif},
+        {"icon", forged::Ico(forged::Png(2, 1)), TPictureFormat::Ico},
+        {"tiff, little-endian", forged::Tiff({{2, 1}}), TPictureFormat::Tiff},
+        {"tiff, big-endian", forged::Tiff({{2, 1}}, true), TPictureFormat::Tiff},
+        {"png signature cut short", Cut(forged::Png(2, 1), 7), TPictureFormat::Unknown},
+        {"icon directory of no images", Bytes{0, 0, 1, 0, 0, 0}, TPictureFormat::Unknown},
+        {"cursor", Bytes{0, 0, 2, 0, 1, 0}, TPictureFormat::Unknown},
+        {"tiff with its byte orders mixed", Bytes{'I', 'I', 0, '*', 8, 0, 0, 0}, TPictureFormat::Unknown},
+        {"text", Bytes{'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c'}, TPictureFormat::Unknown},
+        {"nothing", Bytes{}, TPictureFormat::Unknown},
+    };
+    for (const Case& c : cases) EXPECT_EQ(PictureFormatOf(c.file.data(), c.file.size()), c.format) << c.what;
+}
 
 TEST(StatedPictureSize, IsReadFromTheHeadersOfEachFormat) {
     struct Case {
@@ -49,7 +103,25 @@ TEST(StatedPictureSize, IsReadFromTheHeadersOfEachFormat) {
         {"png cut before its size", Cut(forged::Png(2, 1), 20), std::nullopt},
         {"jpeg cut before its frame", Cut(forged::Jpeg(8, 8), 60), std::nullopt},
         {"gif cut before its screen", Cut(forged::Gif(1, 1), 10), std::nullopt},
-        {"no picture", Bytes{'B', 'M', 0, 0}, std::nullopt},
+        {"bitmap", BmpHeader(40, 300, 200), TSize{300, 200}},
+        {"bitmap with rows top-down", BmpHeader(124, 300, -200), TSize{300, 200}},
+        {"bitmap with the oldest header", BmpHeader(12, 65535, 2), TSize{65535, 2}},
+        {"bitmap stating the most negative height", BmpHeader(40, 1, INT32_MIN), TSize{1, INT32_MAX}},
+        {"bitmap cut before its size", Cut(BmpHeader(40, 300, 200), 25), std::nullopt},
+        {"tiff, little-endian LONG sizes", forged::Tiff({{100000, 3}}), TSize{100000, 3}},
+        {"tiff, big-endian LONG sizes", forged::Tiff({{3, 100000}}, true), TSize{3, 100000}},
+        {"tiff, little-endian SHORT sizes", forged::Tiff({{65000, 2}}, false, false), TSize{65000, 2}},
+        {"tiff, big-endian SHORT sizes", forged::Tiff({{2, 65000}}, true, false), TSize{2, 65000}},
+        {"tiff page stating more than 31 bits", forged::Tiff({{0xFFFFFFFF, 1}}), TSize{INT32_MAX, 1}},
+        // A decoder may read any page: each counts, not only the first.
+        {"tiff, a later page larger", forged::Tiff({{2, 1}, {2, 1}, {70000, 5}}, true), TSize{70000, 5}},
+        {"tiff pages wide and tall", forged::Tiff({{70000, 1}, {1, 80000}}), TSize{70000, 80000}},
+        {"tiff whose directory leads back to itself", TiffLoop(), TSize{300, 200}},
+        {"tiff whose next directory is outside the file", TiffNextOutside(), TSize{300, 200}},
+        {"tiff cut inside its directory", Cut(forged::Tiff({{300, 200}}), 20), std::nullopt},
+        {"tiff whose directory is outside the file", Bytes{'M', 'M', 0, '*', 0x7F, 0, 0, 0}, std::nullopt},
+        {"icon (its images are checked one by one)", forged::Ico(forged::Png(2, 1)), std::nullopt},
+        {"no picture", Bytes{'B', 'X', 0, 0}, std::nullopt},
     };
     for (const Case& c : cases) {
         const std::optional<TSize> size = StatedPictureSize(c.file.data(), c.file.size());
@@ -61,16 +133,16 @@ TEST(StatedPictureSize, IsReadFromTheHeadersOfEachFormat) {
     }
 }
 
-// The bitmap reader's bounds, for every format.
-TEST(CheckPictureSize, RefusesMoreThan32768ASideOr64MPixels) {
+// The bitmap reader's bounds, for every format: what phones and panoramas take fits.
+TEST(CheckPictureSize, RefusesMoreThan65535ASideOr256MPixels) {
     struct Case {
         int64_t width, height;
         bool fits;
     };
     const Case cases[] = {
-        {1, 1, true},          {32768, 2048, true},  {8192, 8192, true}, {32769, 1, false},
-        {1, 32769, false},     {8193, 8192, false},  {10000, 10000, false}, {65000, 65000, false},
-        {INT32_MAX, 1, false},
+        {1, 1, true},           {12000, 9000, true},   {40000, 1200, true},   {65535, 4096, true},
+        {16384, 16384, true},   {65536, 1, false},     {1, 65536, false},     {16385, 16384, false},
+        {65535, 4097, false},   {65000, 65000, false}, {INT32_MAX, 1, false},
     };
     for (const Case& c : cases) {
         const std::string what = std::to_string(c.width) + " x " + std::to_string(c.height);
@@ -82,7 +154,9 @@ TEST(CheckPictureSize, RefusesMoreThan32768ASideOr64MPixels) {
             CheckPictureSize(c.width, c.height);
             ADD_FAILURE() << what << " was taken";
         } catch (const EInvalidGraphic& e) {
-            EXPECT_GT(e.Message().Pos(L"too large: " + IntToStr(c.width) + L" x " + IntToStr(c.height)), 0)
+            EXPECT_GT(e.Message().Pos(L"too large: " + IntToStr(c.width) + L" x " + IntToStr(c.height) +
+                                      L" pixels (at most 65535 a side and 268435456 in all)"),
+                      0)
                 << e.Message().ToUtf8();
         }
     }

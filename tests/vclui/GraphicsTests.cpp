@@ -268,7 +268,7 @@ TEST(Bitmap, AssignTakesBitmapsOfOtherFormatsWithOrWithoutTheirCanvas) {
     ReleaseDC(nullptr, screen);
 }
 
-TEST(Picture, LoadsFilesByTheirExtension) {
+TEST(Picture, LoadsBitmapAndPngFiles) {
     // A 2 x 1 24-bit bitmap: red, green.
     std::string bmp = std::string("BM") + std::string(4, '\0') + std::string(4, '\0') + std::string("\x36\0\0\0", 4);
     const char info[] = "\x28\0\0\0\x02\0\0\0\x01\0\0\0\x01\0\x18\0\0\0\0\0\x08\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0";

@@ -174,7 +174,7 @@ TEST(PictureData, DecodedPicturesShowTheirPixels) {
     EXPECT_EQ(target.PixelColor(8, 8), clRed);
 }
 
-// Each format, at its true size and stating 40,000 pixels a side: the second is refused
+// Each format, at its true size and stating more than the bounds: the second is refused
 // for its size before the decoder is asked (so these stay small even if it were asked).
 TEST(PictureData, PicturesStatingMoreThanTheBoundsAreRefused) {
     struct Case {
@@ -183,12 +183,12 @@ TEST(PictureData, PicturesStatingMoreThanTheBoundsAreRefused) {
         forged::Bytes honest, forged;
     };
     const Case cases[] = {
-        {"png", [] { return std::make_unique<TPngImage>(); }, forged::Png(2, 1), forged::Png(40000, 1)},
-        {"jpeg", [] { return std::make_unique<TJPEGImage>(); }, forged::Jpeg(8, 8), forged::Jpeg(40000, 8)},
-        {"gif", [] { return std::make_unique<TGIFImage>(); }, forged::Gif(1, 1), forged::Gif(40000, 1)},
-        {"gif frame", [] { return std::make_unique<TGIFImage>(); }, forged::Gif(1, 1), forged::Gif(1, 1, 40000, 0)},
+        {"png", [] { return std::make_unique<TPngImage>(); }, forged::Png(2, 1), forged::Png(100000, 1)},
+        {"jpeg", [] { return std::make_unique<TJPEGImage>(); }, forged::Jpeg(8, 8), forged::Jpeg(65000, 65000)},
+        {"gif", [] { return std::make_unique<TGIFImage>(); }, forged::Gif(1, 1), forged::Gif(65000, 65000)},
+        {"gif frame", [] { return std::make_unique<TGIFImage>(); }, forged::Gif(1, 1), forged::Gif(1, 1, 65535, 0)},
         // Not every system reads PNG images of icons (Wine does not): no honest one.
-        {"png icon", [] { return std::make_unique<TIcon>(); }, {}, forged::Ico(forged::Png(40000, 1))},
+        {"png icon", [] { return std::make_unique<TIcon>(); }, {}, forged::Ico(forged::Png(100000, 1))},
     };
     for (const Case& c : cases) {
         if (!c.honest.empty()) {
@@ -246,17 +246,21 @@ TEST(PictureData, MalformedBlocksGiveTheReadersErrorWithItsLine) {
         {"  Glyph.Data = {\n    42 4D\n    4G\n  }\n", 4, "Invalid character"},
         {"  Glyph.Data = {\n    424D\n", 2, "Unterminated"},  // the file ends inside the block
         {"  Glyph.Data = {\n    " + hex(cut) + "}\n", 2, "cut short"},
-        {"  Glyph.Data = {\n    " + hex(huge) + "}\n", 2, "size out of range"},
+        {"  Glyph.Data = {\n    " + hex(huge) + "}\n", 2, "too large"},
         {"  Glyph.Data = {}\n", 2, "too short"},
         {"  Glyph.Data = 'abc'\n", 2, "Binary data expected"},
         {"  Glyph = {00}\n", 2, "object"},
         {"  Picture.Data = {\n    0454466F6F00}\n", 2, "Unknown graphic class TFoo"},
         {"  Picture.Data = {C854}\n", 2, "without a graphic class"},
         {"  Picture.Data = {\n    0954506E67496D616765 0102}\n", 2, "signature"},
-        {"  Picture.Data = {\n    " + picture("TJPEGImage", forged::Jpeg(40000, 8)) + "}\n", 2, "too large"},
-        {"  Picture.Data = {\n    " + picture("TPngImage", forged::Png(40000, 1)) + "}\n", 2, "too large"},
-        {"  Picture.Data = {\n    " + picture("TGIFImage", forged::Gif(40000, 1)) + "}\n", 2, "too large"},
-        {"  SrchIcon.Data = {\n    " + hex(forged::Ico(forged::Png(40000, 1))) + "}\n", 2, "too large"},
+        {"  Picture.Data = {\n    " + picture("TJPEGImage", forged::Jpeg(65000, 65000)) + "}\n", 2, "too large"},
+        {"  Picture.Data = {\n    " + picture("TPngImage", forged::Png(100000, 1)) + "}\n", 2, "too large"},
+        {"  Picture.Data = {\n    " + picture("TGIFImage", forged::Gif(65000, 65000)) + "}\n", 2, "too large"},
+        {"  SrchIcon.Data = {\n    " + hex(forged::Ico(forged::Png(100000, 1))) + "}\n", 2, "too large"},
+        // The size check follows the bytes, not the class the data names.
+        {"  Picture.Data = {\n    " + picture("TJPEGImage", forged::Png(100000, 1)) + "}\n", 2, "too large"},
+        {"  Picture.Data = {\n    " + picture("TBitmap", forged::Tiff({{2, 1}, {100000, 1}})) + "}\n", 2,
+         "too large"},
         {"  SrchIcon.Data = {\n    000001000100}\n", 2, "Invalid icon"},
         {"  SrchIcon.Data = {\n    00000100010010100000010020006804000016000000 FFFFFF}\n", 2, "Invalid icon"},
     };
