@@ -46,7 +46,9 @@ void TEditAlignment::SetAlignment(TAlignment v) {
     if (!HandleAllocated()) return;  // CreateParams applies it
     // An edit window reads its alignment only when it is made: the style alone would
     // change nothing on screen, so the window is made again with it.
+    const std::weak_ptr<void> alive = Alive();
     RecreateWnd();
+    if (alive.expired()) return;  // freed by a handler run meanwhile
     Refresh();
 }
 

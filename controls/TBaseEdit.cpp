@@ -755,7 +755,9 @@ void TBaseEdit::FontChanged() {
 }
 
 void TBaseEdit::UpdateControl() {
+    const std::weak_ptr<void> alive = Alive();
     RecreateWnd();
+    if (alive.expired()) return;  // freed by a handler run meanwhile
     UpdateEditRect();
 }
 
@@ -950,6 +952,7 @@ void TBaseEdit::Dispatch(TMessage& message) {
 }
 
 void TBaseEdit::ApplyState() {
+    const std::weak_ptr<void> alive = Alive();
     if (ReadOnly()) {
         SetColor(colors_.ReadOnly);
         SetEditAlignment(alignmentReadOnly_);
@@ -957,11 +960,14 @@ void TBaseEdit::ApplyState() {
         SetColor(colors_.Exit);
         SetEditAlignment(alignmentEdit_);
     }
+    if (alive.expired()) return;  // freed by a handler run as the window was re-created
     Invalidate();
 }
 
 void TBaseEdit::SetEditAlignment(TAlignment v) {
+    const std::weak_ptr<void> alive = Alive();
     SetAlignment(v);
+    if (alive.expired()) return;  // freed by a handler run meanwhile
     UpdateEditRect();
 }
 
@@ -983,14 +989,18 @@ void TBaseEdit::SetLayout(TTextLayout v) {
 }
 
 void TBaseEdit::SetCharCase(TEditCharCase v) {
+    const std::weak_ptr<void> alive = Alive();
     inherited::SetCharCase(v);
+    if (alive.expired()) return;  // freed by a handler run meanwhile
     UpdateEditRect();
 }
 
 void TBaseEdit::SetPasswordChar(wchar_t v) {
+    const std::weak_ptr<void> alive = Alive();
     const bool masked = PasswordChar() != 0;
     inherited::SetPasswordChar(v);
     if (masked != (v != 0)) UpdateControl();  // one-line window and back
+    if (alive.expired()) return;  // freed by a handler run meanwhile
     Invalidate();
 }
 

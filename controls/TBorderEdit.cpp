@@ -325,6 +325,7 @@ bool TBorderEdit::HoldsFocus() const {
 }
 
 void TBorderEdit::DoEnter() {
+    const std::weak_ptr<void> alive = Alive();
     // Loading the stored text into the edit is no change of the user's.
     TNotifyEvent change = std::move(edit_->OnChange);
     edit_->OnChange = nullptr;
@@ -338,6 +339,7 @@ void TBorderEdit::DoEnter() {
             return;
         }
         SetEditAlignStyle();
+        if (alive.expired()) return;  // freed by a handler run as the inner edit was re-created
         edit_->SetColor(Color());
         edit_->SetText(stored_);
         const TRect b = Tborderedit::InnerEditBounds(Width(), Height(), LineHeight() + 2, borderDraw_);

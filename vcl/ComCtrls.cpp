@@ -98,7 +98,11 @@ void TTabControl::AlignControls(TRect& rect) {
 }
 
 void TTabControl::FontChanged() {
+    // Children that take the new font may re-create their windows, and a handler run
+    // then may free this control.
+    const std::weak_ptr<void> alive = Alive();
     inherited::FontChanged();
+    if (alive.expired()) return;
     Realign();
 }
 

@@ -788,14 +788,17 @@ void TControl::Dispatch(TMessage& m) {
         return;
     case CM_PARENTFONTCHANGED:
         if (parentFont_ && parent_) {
+            // The new font may re-create the window, and a handler run then may free
+            // this control.
+            const std::weak_ptr<void> alive = Alive();
             inParentUpdate_ = true;
             try {
                 font_->Assign(*parent_->Font());
             } catch (...) {
-                inParentUpdate_ = false;
+                if (!alive.expired()) inParentUpdate_ = false;
                 throw;
             }
-            inParentUpdate_ = false;
+            if (!alive.expired()) inParentUpdate_ = false;
         }
         return;
     case CM_PARENTCOLORCHANGED:
@@ -854,7 +857,10 @@ void TControl::SendToBack() {
 
 void TControl::ScaleControl(int m, int d) {
     if (m == d || d == 0) return;
+    // The new font may re-create the window, and a handler run then may free this control.
+    const std::weak_ptr<void> alive = Alive();
     if (!parentFont_) font_->ScaleBy(m, d);
+    if (alive.expired()) return;
     // Scale edges rather than sizes, so neighbours that touched still touch.
     const int l = MulDiv(left_, m, d), t = MulDiv(top_, m, d);
     const int r = MulDiv(left_ + width_, m, d), b = MulDiv(top_ + height_, m, d);
@@ -1288,8 +1294,19 @@ void TWinControl::Broadcast(TMessage& message) {
 }
 
 void TWinControl::NotifyControls(UINT msg) {
-    const std::vector<TControl*> children = controls_;
-    for (TControl* c : children) c->Perform(msg);
+    ForEachChild([msg](TControl* c) { c->Perform(msg); });
+}
+
+bool TWinControl::ForEachChild(const std::function<void(TControl*)>& step) {
+    const std::weak_ptr<void> alive = Alive();
+    std::vector<std::pair<TControl*, std::weak_ptr<void>>> children;
+    children.reserve(controls_.size());
+    for (TControl* c : controls_) children.emplace_back(c, c->Alive());
+    for (const auto& [c, childAlive] : children) {
+        if (alive.expired()) return false;
+        if (!childAlive.expired()) step(c);
+    }
+    return !alive.expired();
 }
 
 int TWinControl::TabOrder() const {
@@ -1523,10 +1540,10 @@ void TWinControl::Repaint() {
 
 void TWinControl::ScaleControl(int m, int d) {
     if (m == d || d == 0) return;
+    const std::weak_ptr<void> alive = Alive();
     TControl::ScaleControl(m, d);
-    const std::vector<TControl*> children = controls_;
-    for (TControl* c : children) c->ScaleControl(m, d);
-    Realign();
+    if (alive.expired()) return;
+    if (ForEachChild([m, d](TControl* c) { c->ScaleControl(m, d); })) Realign();
 }
 
 void TWinControl::Realign() {
@@ -2038,11 +2055,15 @@ void TWinControl::Dispatch(TMessage& m) {
         }
         break;
     }
-    case CM_FONTCHANGED:
+    case CM_FONTCHANGED: {
         if (handle_) SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(font_->Handle()), TRUE);
+        // A child that takes the new font may re-create its window, and a handler run
+        // then may free this control.
+        const std::weak_ptr<void> alive = Alive();
         NotifyControls(CM_PARENTFONTCHANGED);
-        Invalidate();
+        if (!alive.expired()) Invalidate();
         return;
+    }
     case CM_COLORCHANGED:
         BackgroundBrush();
         Invalidate();

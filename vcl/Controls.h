@@ -462,7 +462,7 @@ public:
     TControl* ControlAtPos(TPoint p, bool allowDisabled = false, bool windowlessOnly = false) const;
     // Sends message to every child until one sets a result other than 0.
     void Broadcast(TMessage& message);
-    // Sends msg (no parameters) to every child.
+    // Sends msg (no parameters) to every child; not to one a handler freed meanwhile.
     void NotifyControls(UINT msg);
 
     int TabOrder() const;
@@ -560,6 +560,9 @@ protected:
 
     // Reads the bounds back from the window (after the system moved or sized it).
     void UpdateBoundsFromWindow();
+    // Runs step on each child there is now, leaving out any that an earlier step freed;
+    // stops, and answers false, once a step has freed this control.
+    bool ForEachChild(const std::function<void(TControl*)>& step);
 
 private:
     friend class TControl;

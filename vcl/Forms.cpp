@@ -400,10 +400,12 @@ void TForm::SetBounds(int left, int top, int width, int height) {
 void TForm::ScaleControl(int m, int d) {
     if (m == d || d == 0) return;
     const int cw = ClientWidth(), ch = ClientHeight();
-    // The font first: children that take the form's font follow it.
+    // The font first: children that take the form's font follow it. Their windows may be
+    // re-created on the way, and a handler run then may free this form.
+    const std::weak_ptr<void> alive = Alive();
     font_->ScaleBy(m, d);
-    const std::vector<TControl*> children = controls_;
-    for (TControl* c : children) c->ScaleControl(m, d);
+    if (alive.expired()) return;
+    if (!ForEachChild([m, d](TControl* c) { c->ScaleControl(m, d); })) return;
     clientWidth_ = MulDiv(cw, m, d);
     clientHeight_ = MulDiv(ch, m, d);
     hasClientSize_ = true;
@@ -438,12 +440,14 @@ void TForm::OnDpiChanged(TMessage& m) {
     const int dpi = HIWORD(m.WParam);
     const RECT* suggested = reinterpret_cast<const RECT*>(m.LParam);
     if (dpi <= 0 || !suggested) return;
+    const std::weak_ptr<void> alive = Alive();
     inDpiChange_ = true;
     try {
         if (scaled_ && dpi != currentDpi_) {
             const int old = currentDpi_;
             currentDpi_ = dpi;
             ScaleControl(dpi, old);
+            if (alive.expired()) return;  // freed by a handler run as a window was re-created
         } else {
             currentDpi_ = dpi;
         }
@@ -454,7 +458,7 @@ void TForm::OnDpiChanged(TMessage& m) {
                      SWP_NOZORDER | SWP_NOACTIVATE);
         ApplyClientSize();
     } catch (...) {
-        inDpiChange_ = false;
+        if (!alive.expired()) inDpiChange_ = false;
         throw;
     }
     inDpiChange_ = false;

@@ -2,13 +2,14 @@
 // control, the text, the selection and the focus kept, no enter or exit event anywhere.
 #include "ChildWindows.h"
 #include "ControlsKit.h"
-#include "FreedGuard.h"
+#include "RecreateHooks.h"
 
 #include <functional>
 #include <string>
 #include <vector>
 
 using namespace ctlkit;
+using recreatehooks::Hooked;
 
 namespace {
 
@@ -92,36 +93,6 @@ TEST_F(Recreate, TheFocusedControlKeepsFocusTextAndSelectionWithoutEvents) {
     EXPECT_EQ(form->FocusedControl(), inner);
     EXPECT_EQ(events, std::vector<std::wstring>{});
 }
-
-// A control that faults when touched after it is freed, with hooks run where handlers
-// run inside a re-creation: as its old window is about to go and as each new one is set
-// up.
-template <class T>
-class Hooked : public T, public freedguard::Guarded {
-public:
-    using T::T;
-    std::function<void()> OnWindowGoing;
-    std::function<void()> OnWindowMade;
-    int WindowsMade = 0;
-
-protected:
-    void DestroyWnd() override {
-        const std::weak_ptr<void> alive = this->Alive();
-        Run(OnWindowGoing);
-        if (!alive.expired()) T::DestroyWnd();
-    }
-    void InitializeWnd() override {
-        T::InitializeWnd();
-        ++WindowsMade;
-        Run(OnWindowMade);
-    }
-
-private:
-    // Runs a copy: the hook may free this control, and the hook with it.
-    static void Run(std::function<void()> hook) {
-        if (hook) hook();
-    }
-};
 
 // A shown form holding a field with the focus, a panel and an edit on that panel, every
 // one of them guarded.
