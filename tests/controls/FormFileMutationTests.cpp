@@ -2,6 +2,7 @@
 // reader's error, never a crash or a hang.
 #include "ControlSet.h"
 #include "Forms.h"
+#include "GalleryForm.h"
 #include "TestPrint.h"
 #include "TextLines.h"
 
@@ -16,13 +17,6 @@
 #include <vector>
 
 namespace {
-
-std::string GalleryText() {
-    HRSRC found = FindResourceW(nullptr, L"GALLERY", MAKEINTRESOURCEW(10));  // RT_RCDATA
-    if (!found) return std::string();
-    HGLOBAL loaded = LoadResource(nullptr, found);
-    return std::string(static_cast<const char*>(LockResource(loaded)), SizeofResource(nullptr, found));
-}
 
 using textlines::Join;
 using textlines::Lines;
@@ -122,7 +116,7 @@ private:
 
 TEST(FormFileMutations, EachGivesAFormOrTheReadersError) {
     RegisterControlSet();
-    const std::string gallery = GalleryText();
+    const std::string gallery = galleryform::Text();
     ASSERT_FALSE(gallery.empty());
     {
         TForm intact(nullptr);

@@ -3,6 +3,7 @@
 // Escape in its fields leaves its windows alone.
 #include "ControlSet.h"
 #include "Forms.h"
+#include "GalleryForm.h"
 #include "KeyInput.h"
 #include "MessagePump.h"
 #include "TBorderEdit.h"
@@ -134,21 +135,22 @@ TEST_F(MixedForm, ABorderEditReachedByTabShowsItsInnerEditWithTheCaret) {
     }
 }
 
-std::string GalleryText() {
-    HRSRC found = FindResourceW(nullptr, L"GALLERY", MAKEINTRESOURCEW(10));  // RT_RCDATA
-    if (!found) return std::string();
-    return std::string(static_cast<const char*>(LockResource(LoadResource(nullptr, found))),
-                       SizeofResource(nullptr, found));
-}
+// The gallery's form, shown in front: keys pressed go to it.
+struct ShownGallery : ::testing::Test {
+    void SetUp() override {
+        RegisterControlSet();
+        const std::string text = galleryform::Text();
+        ASSERT_FALSE(text.empty());
+        gallery.ReadFormText(text);
+        gallery.Show();
+        SetForegroundWindow(gallery.WindowHandle());
+    }
+    TForm gallery{nullptr};
+};
 
-TEST(GalleryNavigation, TabReachesEveryEnabledControlWithTabStopOnce) {
-    RegisterControlSet();
-    const std::string text = GalleryText();
-    ASSERT_FALSE(text.empty());
-    TForm gallery(nullptr);
-    gallery.ReadFormText(text);
-    gallery.Show();
-    SetForegroundWindow(gallery.WindowHandle());
+using GalleryNavigation = ShownGallery;
+
+TEST_F(GalleryNavigation, TabReachesEveryEnabledControlWithTabStopOnce) {
     // Away from the border edit that starts focused, which gives up its stop while editing.
     auto* first = dynamic_cast<TWinControl*>(gallery.FindComponent(L"EditableEdit"));
     ASSERT_NE(first, nullptr);
@@ -176,14 +178,9 @@ TEST(GalleryNavigation, TabReachesEveryEnabledControlWithTabStopOnce) {
 
 // Escape in each of the gallery's memo-based fields: no window of the gallery goes (its
 // fields stand on group boxes, which a closing edit would destroy).
-TEST(GalleryKeys, EscapeInAnyFieldKeepsEveryWindow) {
-    RegisterControlSet();
-    const std::string text = GalleryText();
-    ASSERT_FALSE(text.empty());
-    TForm gallery(nullptr);
-    gallery.ReadFormText(text);
-    gallery.Show();
-    SetForegroundWindow(gallery.WindowHandle());
+using GalleryKeys = ShownGallery;
+
+TEST_F(GalleryKeys, EscapeInAnyFieldKeepsEveryWindow) {
     Pump();
     std::vector<HWND> windows;
     EnumChildWindows(

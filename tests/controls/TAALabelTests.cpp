@@ -1,6 +1,7 @@
 // TAALabel: caption placement, the shared AlphaBlend reference, painted pixels of the
 // blend and the form file.
 #include "ControlSet.h"
+#include "GalleryForm.h"
 #include "LabelTestKit.h"
 #include "Menus.h"
 #include "PixelReadback.h"
@@ -303,10 +304,8 @@ end
 
 TEST(TAALabelGallery, BothLabelsStandOnAColouredAndAPatternedParent) {
     RegisterControlSet();
-    HRSRC found = FindResourceW(nullptr, L"GALLERY", MAKEINTRESOURCEW(10));  // RT_RCDATA
-    ASSERT_NE(found, nullptr);
-    const std::string text(static_cast<const char*>(LockResource(LoadResource(nullptr, found))),
-                           SizeofResource(nullptr, found));
+    const std::string text = galleryform::Text();
+    ASSERT_FALSE(text.empty());
     TForm gallery(nullptr);
     gallery.ReadFormText(text);
     for (const wchar_t* parent : {L"ColorPanel", L"PatternPanel"}) {
