@@ -6,6 +6,7 @@
 #include "Forms.h"
 #include "ImageControl.h"
 #include "BenchClock.h"
+#include "BenchViewer.h"
 
 #include <windows.h>
 
@@ -34,14 +35,7 @@ public:
 int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 31;
 
-    auto* form = new TForm(nullptr);
-    form->SetBounds(0, 0, 840, 660);
-    form->Show();
-    auto* view = new TImageControl(form);
-    view->SetBounds(10, 10, 800, 600);
-    view->SetProportional(true);
-    view->SetCenter(true);
-    view->SetParent(form);
+    const auto [form, view] = bench::ShowFittingViewer();
 
     // A picture with detail everywhere, so the stretch has real work on every pixel.
     TBitmap picture;

@@ -7,6 +7,7 @@
 // control and GDI+ started). Not a test; prints its figures.
 //   picture_memory_bench.exe [runs=5]
 #include "BenchClock.h"
+#include "BenchViewer.h"
 #include "Forms.h"
 #include "GdiPlus.h"
 #include "ImageControl.h"
@@ -39,14 +40,7 @@ PROCESS_MEMORY_COUNTERS_EX Memory() {
 
 // The child: loads the file into a shown TImageControl and prints one line of figures.
 int LoadOne(const std::wstring& file) {
-    auto* form = new TForm(nullptr);
-    form->SetBounds(0, 0, 840, 660);
-    form->Show();
-    auto* view = new TImageControl(form);
-    view->SetBounds(10, 10, 800, 600);
-    view->SetProportional(true);
-    view->SetCenter(true);
-    view->SetParent(form);
+    const auto [form, view] = bench::ShowFittingViewer();
     Application->ProcessMessages();
     GdiplusReady();
     const PROCESS_MEMORY_COUNTERS_EX before = Memory();
