@@ -2225,6 +2225,7 @@ void TImageList::SetResourceImages(const UnicodeString& v) {
 void TImageList::LoadResources() {
     if (resources_.IsEmpty()) return;
     const HINSTANCE instance = GetModuleHandleW(nullptr);
+    std::vector<UnicodeString> missing;  // all of them, not only the first, for a previewer to name
     UnicodeString rest = resources_;
     while (!rest.IsEmpty()) {
         const int semi = rest.Pos(L";");
@@ -2236,19 +2237,30 @@ void TImageList::LoadResources() {
         const UnicodeString name = colon ? entry.SubString(colon + 1, entry.Length()) : entry;
         if (kind == L"ICON") {
             HICON icon = static_cast<HICON>(LoadImageW(instance, name.c_str(), IMAGE_ICON, width_, height_, 0));
-            if (!icon) throw EResNotFound(L"Resource " + name + L" not found");
+            if (!icon) {
+                missing.push_back(name);
+                continue;
+            }
             const int index = ImageList_ReplaceIcon(Handle(), -1, icon);
             DestroyIcon(icon);
             if (index < 0) throw EOSError(L"Cannot add the icon " + name, GetLastError());
         } else if (kind == L"BITMAP") {
             HBITMAP bmp = static_cast<HBITMAP>(LoadImageW(instance, name.c_str(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
-            if (!bmp) throw EResNotFound(L"Resource " + name + L" not found");
+            if (!bmp) {
+                missing.push_back(name);
+                continue;
+            }
             const int index = ImageList_AddMasked(Handle(), bmp, CLR_DEFAULT);
             DeleteObject(bmp);
             if (index < 0) throw EOSError(L"Cannot add the bitmap " + name, GetLastError());
         } else {
             throw EResNotFound(L"Unknown resource kind in " + entry);
         }
+    }
+    if (!missing.empty()) {
+        UnicodeString message = L"Resource " + missing.front() + L" not found";
+        if (missing.size() > 1) message += L" (and " + IntToStr(static_cast<int64_t>(missing.size() - 1)) + L" more)";
+        throw EResNotFound(message, std::move(missing));
     }
     Changed();
 }

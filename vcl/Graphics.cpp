@@ -1911,13 +1911,13 @@ void TPicture::SetResourceName(const UnicodeString& name) {
     HINSTANCE instance = GetModuleHandleW(nullptr);
     if (kind == L"ICON") {
         HANDLE h = LoadImageW(instance, res.c_str(), IMAGE_ICON, 32, 32, 0);
-        if (!h) throw EResNotFound(L"Resource " + res + L" not found");
+        if (!h) throw EResNotFound(L"Resource " + res + L" not found", {res});
         auto icon = std::make_unique<TIcon>();
         icon->SetHandle(static_cast<HICON>(h));
         SetGraphic(std::move(icon));
     } else if (kind == L"BITMAP") {
         HANDLE h = LoadImageW(instance, res.c_str(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION);
-        if (!h) throw EResNotFound(L"Resource " + res + L" not found");
+        if (!h) throw EResNotFound(L"Resource " + res + L" not found", {res});
         auto bmp = std::make_unique<TBitmap>();
         bmp->SetHandle(static_cast<HBITMAP>(h));
         SetGraphic(std::move(bmp));
