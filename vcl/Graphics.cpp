@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -145,7 +146,20 @@ void TFont::SetName(const UnicodeString& v) {
     Changed();
 }
 
+namespace {
+
+// v * m / d rounded as MulDiv rounds, held to the font's heights: MulDiv gives -1 where
+// the result overflows, a tiny font for a huge one.
+int FontHeightScaled(int64_t v, int m, int d) {
+    const double scaled = std::round(static_cast<double>(v) * m / d);
+    return static_cast<int>(std::clamp(scaled, double(-kMaxFontHeight), double(kMaxFontHeight)));
+}
+
+}  // namespace
+
 void TFont::SetHeight(int v) {
+    // Drawing a word at 32767 pixels keeps GDI busy for seconds, the program deaf meanwhile.
+    v = std::clamp(v, -kMaxFontHeight, kMaxFontHeight);
     if (v == height_) return;
     height_ = v;
     Changed();
@@ -153,7 +167,13 @@ void TFont::SetHeight(int v) {
 
 int TFont::Size() const { return -MulDiv(height_, 72, ppi_ > 0 ? ppi_ : 96); }
 
-void TFont::SetSize(int v) { SetHeight(-MulDiv(v, ppi_ > 0 ? ppi_ : 96, 72)); }
+void TFont::SetSize(int v) { SetHeight(FontHeightScaled(-int64_t(v), ppi_ > 0 ? ppi_ : 96, 72)); }
+
+void TFont::ScaleBy(int m, int d) {
+    if (d == 0) return;
+    ppi_ = MulDiv(ppi_, m, d);
+    SetHeight(FontHeightScaled(height_, m, d));
+}
 
 void TFont::SetCharset(uint8_t v) {
     if (v == charset_) return;

@@ -1,3 +1,4 @@
+#include "StdCtrls.h"
 #include "TestForm.h"
 
 using namespace uikit;
@@ -250,4 +251,35 @@ TEST(FormWindowOnDemand, AModalShowMakesTheWindow) {
     KillTimer(nullptr, timer);
     EXPECT_EQ(form.Shows, 1);
     EXPECT_FALSE(IsWindowVisible(form.WindowHandle()));
+}
+
+// A font as tall as a form file may ask for (Font.Height = 32767) took GDI seconds for
+// every word; it is held to what draws at once, and the form and its controls paint.
+TEST(FormFont, ATallFontIsHeldToTheBoundAndTheFormPaints) {
+    TForm form(nullptr);
+    form.ReadFormText(R"(object F: TForm
+  Caption = 'Tall'
+  ClientWidth = 300
+  ClientHeight = 200
+  Font.Height = 32767
+  object L: TLabel
+    Caption = 'Label'
+  end
+  object B: TButton
+    Top = 100
+    Caption = 'Button'
+  end
+end
+)");
+    ASSERT_EQ(form.Font()->Height(), kMaxFontHeight);
+    auto* label = dynamic_cast<TLabel*>(form.FindComponent(L"L"));
+    ASSERT_NE(label, nullptr);
+    ASSERT_EQ(label->Font()->Height(), kMaxFontHeight);
+    form.Show();
+    const HWND h = form.WindowHandle();
+    ASSERT_NE(h, nullptr);
+    UpdateWindow(h);
+    Pump();
+    EXPECT_TRUE(IsWindowVisible(h));
+    EXPECT_FALSE(GetUpdateRect(h, nullptr, FALSE));
 }
