@@ -217,6 +217,13 @@ TPropInfo StoredIf(TPropInfo p, std::function<bool(const TObject*)> stored) {
     return p;
 }
 
+// At most kMaxTitleLength characters of text, never half a surrogate pair.
+std::wstring_view TitleStart(const std::wstring& text) {
+    size_t n = std::min(text.size(), static_cast<size_t>(kMaxTitleLength));
+    if (n < text.size() && text[n - 1] >= 0xD800 && text[n - 1] <= 0xDBFF) --n;
+    return std::wstring_view(text).substr(0, n);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -1111,7 +1118,8 @@ void TWinControl::CreateWnd() {
     }
     if ((p.Style & WS_CHILD) && !p.WndParent) throw EInvalidOperation(L"Control '" + Name() + L"' has no parent window");
     HMENU idOrMenu = (p.Style & WS_CHILD) ? reinterpret_cast<HMENU>(static_cast<INT_PTR>(id_)) : nullptr;
-    HWND h = CreateWindowExW(p.ExStyle, p.ClassName.c_str(), text_.c_str(), p.Style, p.X, p.Y, p.Width, p.Height,
+    const std::wstring text = TextForWindow(text_, !(p.Style & WS_CHILD));
+    HWND h = CreateWindowExW(p.ExStyle, p.ClassName.c_str(), text.c_str(), p.Style, p.X, p.Y, p.Width, p.Height,
                              p.WndParent, idOrMenu, GetModuleHandleW(nullptr), nullptr);
     if (!h) throw EOSError(L"Cannot create the window of " + ClassName() + L" " + Name(), GetLastError());
     if (!Subclass(h, this)) {
@@ -1131,11 +1139,7 @@ void TWinControl::InitializeWnd() {
 void TWinControl::DestroyWnd() {
     if (!handle_) return;
     // The text lives in the window; keep it for the next one.
-    const int len = GetWindowTextLengthW(handle_);
-    std::wstring buf(static_cast<size_t>(len) + 1, L'\0');
-    const int got = GetWindowTextW(handle_, buf.data(), len + 1);
-    buf.resize(static_cast<size_t>(std::max(got, 0)));
-    text_ = UnicodeString(std::move(buf));
+    text_ = GetText();
     if (g_mouseControl == this) g_mouseControl = nullptr;
     DestroyWindow(handle_);  // WM_NCDESTROY clears handle_ (and the children's)
     handle_ = nullptr;
@@ -1458,7 +1462,8 @@ void TWinControl::SetText(const UnicodeString& v) {
     if (handle_) {
         if (GetText() == v) return;
         text_ = v;
-        SetWindowTextW(handle_, v.c_str());
+        const bool topLevel = !(GetWindowLongPtrW(handle_, GWL_STYLE) & WS_CHILD);
+        SetWindowTextW(handle_, TextForWindow(v, topLevel).c_str());
     } else {
         if (v == text_) return;
         text_ = v;
@@ -1468,12 +1473,26 @@ void TWinControl::SetText(const UnicodeString& v) {
 
 UnicodeString TWinControl::GetText() const {
     if (!handle_) return text_;
+    UnicodeString shown = WindowText();
+    // The start of a long title is all its window has: text_ is the whole, unless the
+    // window was given another text since.
+    if (textCut_ && shown.std() == TitleStart(text_.std())) return text_;
+    return shown;
+}
+
+UnicodeString TWinControl::WindowText() const {
     const int len = GetWindowTextLengthW(handle_);
     if (len <= 0) return UnicodeString();
     std::wstring buf(static_cast<size_t>(len) + 1, L'\0');
     const int got = GetWindowTextW(handle_, buf.data(), len + 1);
     buf.resize(static_cast<size_t>(std::max(got, 0)));
     return UnicodeString(std::move(buf));
+}
+
+// What the window is given of text: a top-level window the start of a long one.
+std::wstring TWinControl::TextForWindow(const UnicodeString& text, bool topLevel) {
+    textCut_ = topLevel && text.Length() > kMaxTitleLength;
+    return textCut_ ? std::wstring(TitleStart(text.std())) : text.std();
 }
 
 void TWinControl::SetColor(TColor v) { TControl::SetColor(v); }

@@ -299,8 +299,21 @@ TEST(PriceExample, TheButtonsHandlerFillsTheTotal) {
 }
 
 TEST(ControlGallery, AFormWhoseWindowCannotBeMadeEndsWithTheError) {
-    // A caption of four million characters is more than a window takes.
-    const std::wstring huge =
-        WriteTempFile(L"gallery_huge.dfm", "object F: TForm\n  Caption = '" + std::string(4000000, 'x') + "'\nend\n");
+    // A button's caption of four million characters is more than its window takes (a
+    // form's title is cut short instead).
+    const std::wstring huge = WriteTempFile(L"gallery_huge.dfm", "object F: TForm\n  object B: TButton\n    Caption = '" +
+                                                                     std::string(4000000, 'x') + "'\n  end\nend\n");
     EXPECT_EQ(ErrorExit(L"\"" + huge + L"\"", L"the window of"), 1u);
+}
+
+// A form's title of millions of characters shows its start.
+TEST(ControlGallery, AFormWithAHugeCaptionShows) {
+    const std::wstring path = WriteTempFile(L"gallery_title.dfm", "object F: TForm\n  Caption = 'Huge" +
+                                                                       std::string(4000000, 'x') + "'\nend\n");
+    Child gallery(L"\"" + path + L"\"");
+    ASSERT_TRUE(gallery.Started());
+    HWND form = WaitForWindow(gallery.Id(), [](HWND h) { return TextOf(h).rfind(L"Hugexxx", 0) == 0; });
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(GetWindowTextLengthW(form), kMaxTitleLength);
+    EXPECT_EQ(CloseAndExit(gallery, form), 0u);
 }
