@@ -101,7 +101,7 @@ TEST(PreviewTitle, NamesWhatThePreviewLeftOutWithinBounds) {
         {{long40}, {long41}, L"Price  [handlers not bound: " + long40 + L"; resources missing: " +
                                  long41.SubString(1, 39) + L"\u2026]"},
     };
-    for (const auto& c : cases) EXPECT_EQ(PreviewTitle(L"Price", c.handlers, c.resources), c.title);
+    for (const auto& c : cases) EXPECT_EQ(PreviewTitle(L"Price", c.handlers, c.resources).ToUtf8(), c.title.ToUtf8());
 
     // Thousands of names of ten thousand characters each add a bounded list.
     const UnicodeString title = PreviewTitle(L"Price", Names(L"H", 5000, 10000), Names(L"R", 3000, 10000));
