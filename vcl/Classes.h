@@ -489,9 +489,8 @@ public:
 
     bool BindField(const UnicodeString& name, TComponent* component) const;  // false when no such field
     const std::any* FindMethod(const UnicodeString& name) const;
-    // The names given, for the reader's check that the form file has each of them.
+    // The field names given, for the reader's check that the form file has each of them.
     std::vector<UnicodeString> FieldNames() const;
-    std::vector<UnicodeString> MethodNames() const;
 
 private:
     static UnicodeString ComponentName(const TComponent* component);  // TComponent is incomplete here
@@ -701,16 +700,22 @@ private:
 struct TReadOptions {
     // A previewer's reading of a form file written for another program: the root may
     // stand for a class this program does not know (or one derived from the root's own),
-    // and event handlers are listed in TReadResult instead of bound. Otherwise the root's
-    // class must fit the file, and every field and handler the root names in
-    // DefineBindings must be in the file, so that a name missing there is the reader's
-    // error and not a null pointer at its first use.
+    // event handlers are listed in TReadResult instead of bound, and so are the program
+    // resources this program lacks, their properties left empty. Otherwise the root's
+    // class must fit the file, and every field the root names in DefineBindings must be
+    // in the file, so that a component missing there is the reader's error and not a null
+    // pointer at its first use. A handler DefineBindings names that no event of the file
+    // names is no fault: code may bind it itself.
     bool Preview = false;
 };
 
 struct TReadResult {
     // Preview: the handler names the file gives its events, each once, in file order.
     std::vector<UnicodeString> UnboundHandlers;
+    // Preview: the program resources the file's properties name (a picture's
+    // ResourceName, an image list's ResourceImages) that this program lacks, each once,
+    // in file order; those properties are left empty.
+    std::vector<UnicodeString> MissingResources;
 };
 
 // Reads a form file into an existing root: the root's own properties, then its child

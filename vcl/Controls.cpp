@@ -217,6 +217,13 @@ TPropInfo StoredIf(TPropInfo p, std::function<bool(const TObject*)> stored) {
     return p;
 }
 
+// At most kMaxTitleLength characters of text, never half a surrogate pair.
+std::wstring_view TitleStart(const std::wstring& text) {
+    size_t n = std::min(text.size(), static_cast<size_t>(kMaxTitleLength));
+    if (n < text.size() && text[n - 1] >= 0xD800 && text[n - 1] <= 0xDBFF) --n;
+    return std::wstring_view(text).substr(0, n);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -1129,7 +1136,8 @@ void TWinControl::CreateWnd() {
     }
     if ((p.Style & WS_CHILD) && !p.WndParent) throw EInvalidOperation(L"Control '" + Name() + L"' has no parent window");
     HMENU idOrMenu = (p.Style & WS_CHILD) ? reinterpret_cast<HMENU>(static_cast<INT_PTR>(id_)) : nullptr;
-    HWND h = CreateWindowExW(p.ExStyle, p.ClassName.c_str(), text_.c_str(), p.Style, p.X, p.Y, p.Width, p.Height,
+    const std::wstring text = TextForWindow(text_, !(p.Style & WS_CHILD));
+    HWND h = CreateWindowExW(p.ExStyle, p.ClassName.c_str(), text.c_str(), p.Style, p.X, p.Y, p.Width, p.Height,
                              p.WndParent, idOrMenu, GetModuleHandleW(nullptr), nullptr);
     if (!h) throw EOSError(L"Cannot create the window of " + ClassName() + L" " + Name(), GetLastError());
     if (!Subclass(h, this)) {
@@ -1149,11 +1157,7 @@ void TWinControl::InitializeWnd() {
 void TWinControl::DestroyWnd() {
     if (!handle_) return;
     // The text lives in the window; keep it for the next one.
-    const int len = GetWindowTextLengthW(handle_);
-    std::wstring buf(static_cast<size_t>(len) + 1, L'\0');
-    const int got = GetWindowTextW(handle_, buf.data(), len + 1);
-    buf.resize(static_cast<size_t>(std::max(got, 0)));
-    text_ = UnicodeString(std::move(buf));
+    text_ = GetText();
     if (g_mouseControl == this) g_mouseControl = nullptr;
     DestroyWindow(handle_);  // WM_NCDESTROY clears handle_ (and the children's)
     handle_ = nullptr;
@@ -1493,7 +1497,8 @@ void TWinControl::SetText(const UnicodeString& v) {
     if (handle_) {
         if (GetText() == v) return;
         text_ = v;
-        SetWindowTextW(handle_, v.c_str());
+        const bool topLevel = !(GetWindowLongPtrW(handle_, GWL_STYLE) & WS_CHILD);
+        SetWindowTextW(handle_, TextForWindow(v, topLevel).c_str());
     } else {
         if (v == text_) return;
         text_ = v;
@@ -1503,12 +1508,26 @@ void TWinControl::SetText(const UnicodeString& v) {
 
 UnicodeString TWinControl::GetText() const {
     if (!handle_) return text_;
+    UnicodeString shown = WindowText();
+    // The start of a long title is all its window has: text_ is the whole, unless the
+    // window was given another text since.
+    if (textCut_ && shown.std() == TitleStart(text_.std())) return text_;
+    return shown;
+}
+
+UnicodeString TWinControl::WindowText() const {
     const int len = GetWindowTextLengthW(handle_);
     if (len <= 0) return UnicodeString();
     std::wstring buf(static_cast<size_t>(len) + 1, L'\0');
     const int got = GetWindowTextW(handle_, buf.data(), len + 1);
     buf.resize(static_cast<size_t>(std::max(got, 0)));
     return UnicodeString(std::move(buf));
+}
+
+// What the window is given of text: a top-level window the start of a long one.
+std::wstring TWinControl::TextForWindow(const UnicodeString& text, bool topLevel) {
+    textCut_ = topLevel && text.Length() > kMaxTitleLength;
+    return textCut_ ? std::wstring(TitleStart(text.std())) : text.std();
 }
 
 void TWinControl::SetColor(TColor v) { TControl::SetColor(v); }
@@ -2264,6 +2283,7 @@ void TImageList::SetResourceImages(const UnicodeString& v) {
 void TImageList::LoadResources() {
     if (resources_.IsEmpty()) return;
     const HINSTANCE instance = GetModuleHandleW(nullptr);
+    std::vector<UnicodeString> missing;  // all of them, not only the first, for a previewer to name
     UnicodeString rest = resources_;
     while (!rest.IsEmpty()) {
         const int semi = rest.Pos(L";");
@@ -2275,19 +2295,30 @@ void TImageList::LoadResources() {
         const UnicodeString name = colon ? entry.SubString(colon + 1, entry.Length()) : entry;
         if (kind == L"ICON") {
             HICON icon = static_cast<HICON>(LoadImageW(instance, name.c_str(), IMAGE_ICON, width_, height_, 0));
-            if (!icon) throw EResNotFound(L"Resource " + name + L" not found");
+            if (!icon) {
+                missing.push_back(name);
+                continue;
+            }
             const int index = ImageList_ReplaceIcon(Handle(), -1, icon);
             DestroyIcon(icon);
             if (index < 0) throw EOSError(L"Cannot add the icon " + name, GetLastError());
         } else if (kind == L"BITMAP") {
             HBITMAP bmp = static_cast<HBITMAP>(LoadImageW(instance, name.c_str(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
-            if (!bmp) throw EResNotFound(L"Resource " + name + L" not found");
+            if (!bmp) {
+                missing.push_back(name);
+                continue;
+            }
             const int index = ImageList_AddMasked(Handle(), bmp, CLR_DEFAULT);
             DeleteObject(bmp);
             if (index < 0) throw EOSError(L"Cannot add the bitmap " + name, GetLastError());
         } else {
             throw EResNotFound(L"Unknown resource kind in " + entry);
         }
+    }
+    if (!missing.empty()) {
+        UnicodeString message = L"Resource " + missing.front() + L" not found";
+        if (missing.size() > 1) message += L" (and " + IntToStr(static_cast<int64_t>(missing.size() - 1)) + L" more)";
+        throw EResNotFound(message, std::move(missing));
     }
     Changed();
 }

@@ -435,6 +435,11 @@ struct TCreateParams {
     bool OwnClass = true;  // register ClassName with DefWindowProcW as original procedure
 };
 
+// The most of its text a top-level window (a form's title) is given: the window system
+// copies a title whole wherever it goes, and one of a million characters is more than
+// it has room for. The control's Caption keeps the whole text.
+constexpr int kMaxTitleLength = 32767;
+
 // A control with a Win32 window, created on demand (HandleNeeded) and recreated when a
 // style changes (RecreateWnd); its state lives in fields, so it survives recreation.
 class TWinControl : public TControl {
@@ -585,11 +590,14 @@ private:
     TControl* MouseTarget(TPoint p) const;
     void ApplyAnchors();
     HBRUSH BackgroundBrush();
+    std::wstring TextForWindow(const UnicodeString& text, bool topLevel);
+    UnicodeString WindowText() const;
     std::unique_ptr<TBrush> brush_;
     TColor brushSyncedColor_ = clNone;
     bool doubleBuffered_ = false;
     bool parentDoubleBuffered_ = true;
     bool ownClass_ = false;
+    bool textCut_ = false;        // the window shows the start of text_ (kMaxTitleLength)
     bool aligning_ = false;
     int inWndProc_ = 0;           // depth of the subclass procedure for this window
     UINT passThrough_ = 0;        // message that goes straight to the original procedure

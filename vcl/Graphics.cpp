@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -147,7 +148,20 @@ void TFont::SetName(const UnicodeString& v) {
     Changed();
 }
 
+namespace {
+
+// v * m / d rounded as MulDiv rounds, held to the font's heights: MulDiv gives -1 where
+// the result overflows, a tiny font for a huge one.
+int FontHeightScaled(int64_t v, int m, int d) {
+    const double scaled = std::round(static_cast<double>(v) * m / d);
+    return static_cast<int>(std::clamp(scaled, double(-kMaxFontHeight), double(kMaxFontHeight)));
+}
+
+}  // namespace
+
 void TFont::SetHeight(int v) {
+    // Drawing a word at 32767 pixels keeps GDI busy for seconds, the program deaf meanwhile.
+    v = std::clamp(v, -kMaxFontHeight, kMaxFontHeight);
     if (v == height_) return;
     height_ = v;
     Changed();
@@ -155,7 +169,13 @@ void TFont::SetHeight(int v) {
 
 int TFont::Size() const { return -MulDiv(height_, 72, ppi_ > 0 ? ppi_ : 96); }
 
-void TFont::SetSize(int v) { SetHeight(-MulDiv(v, ppi_ > 0 ? ppi_ : 96, 72)); }
+void TFont::SetSize(int v) { SetHeight(FontHeightScaled(-int64_t(v), ppi_ > 0 ? ppi_ : 96, 72)); }
+
+void TFont::ScaleBy(int m, int d) {
+    if (d == 0) return;
+    ppi_ = MulDiv(ppi_, m, d);
+    SetHeight(FontHeightScaled(height_, m, d));
+}
 
 void TFont::SetCharset(uint8_t v) {
     if (v == charset_) return;
@@ -2272,13 +2292,13 @@ void TPicture::SetResourceName(const UnicodeString& name) {
     HINSTANCE instance = GetModuleHandleW(nullptr);
     if (kind == L"ICON") {
         HANDLE h = LoadImageW(instance, res.c_str(), IMAGE_ICON, 32, 32, 0);
-        if (!h) throw EResNotFound(L"Resource " + res + L" not found");
+        if (!h) throw EResNotFound(L"Resource " + res + L" not found", {res});
         auto icon = std::make_unique<TIcon>();
         icon->SetHandle(static_cast<HICON>(h));
         SetGraphic(std::move(icon));
     } else if (kind == L"BITMAP") {
         HANDLE h = LoadImageW(instance, res.c_str(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION);
-        if (!h) throw EResNotFound(L"Resource " + res + L" not found");
+        if (!h) throw EResNotFound(L"Resource " + res + L" not found", {res});
         auto bmp = std::make_unique<TBitmap>();
         bmp->SetHandle(static_cast<HBITMAP>(h));
         SetGraphic(std::move(bmp));

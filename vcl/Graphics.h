@@ -49,6 +49,10 @@ extern const TIdentMap CharsetIdents; // DEFAULT_CHARSET, ANSI_CHARSET, SHIFTJIS
 enum TFontStyle { fsBold, fsItalic, fsUnderline, fsStrikeOut };  // set bits of TFont::Style
 extern const TIdentMap FontStyleIdents;
 
+// The most of a font's height either way (cell or character height), in pixels: taller
+// glyphs take GDI seconds each to draw, and no screen shows one whole.
+constexpr int kMaxFontHeight = 4096;
+
 // A logical font. Height is in pixels (negative: character height); PixelsPerInch says
 // for which DPI, so a control scales it when its monitor's DPI differs. The handle is
 // made on demand and remade after any change; OnChange tells the owner to repaint.
@@ -62,8 +66,8 @@ public:
     UnicodeString Name() const { return name_; }
     void SetName(const UnicodeString& v);
     int Height() const { return height_; }
-    void SetHeight(int v);
-    int Size() const;  // points at PixelsPerInch
+    void SetHeight(int v);  // held to -kMaxFontHeight..kMaxFontHeight
+    int Size() const;       // points at PixelsPerInch
     void SetSize(int v);
     uint8_t Charset() const { return charset_; }
     void SetCharset(uint8_t v);
@@ -74,10 +78,7 @@ public:
     int PixelsPerInch() const { return ppi_; }
     void SetPixelsPerInch(int v) { ppi_ = v; }
     // Scales the font by m / d, as a control's font follows its monitor's DPI.
-    void ScaleBy(int m, int d) {
-        ppi_ = MulDiv(ppi_, m, d);
-        SetHeight(MulDiv(height_, m, d));
-    }
+    void ScaleBy(int m, int d);
 
     HFONT Handle() const;
     TNotifyEvent OnChange;

@@ -539,10 +539,36 @@ private:
             prop->Set(obj, value);
         } catch (const EReadError&) {
             throw;
+        } catch (const EResNotFound& e) {
+            if (!options_.Preview || e.Resources.empty()) Fail(line, L"Invalid value for " + prop->Name + L": " + e.Message());
+            ShowWithoutResources(obj, prop, e, line);
         } catch (const Exception& e) {
             Fail(line, L"Invalid value for " + prop->Name + L": " + e.Message());
         } catch (const std::exception& e) {
             Fail(line, L"Invalid value for " + prop->Name + L": " + Wide(e.what()));
+        }
+    }
+
+    // A previewer lacks the resources of the program the file was written for: the
+    // property stays empty, as if the file did not set it, and the names are listed.
+    void ShowWithoutResources(TObject* obj, const TPropInfo* prop, const EResNotFound& missing, int line) {
+        const TValue empty = prop->Default ? *prop->Default : EmptyValue(prop->Kind);
+        try {
+            prop->Set(obj, empty);
+        } catch (const Exception&) {
+            Fail(line, L"Invalid value for " + prop->Name + L": " + missing.Message());
+        }
+        for (const UnicodeString& name : missing.Resources)
+            if (listedResources_.insert(name.UpperCase()).second) result_.MissingResources.push_back(name);
+    }
+
+    static TValue EmptyValue(TTypeKind kind) {
+        switch (kind) {
+        case TTypeKind::String: return UnicodeString();
+        case TTypeKind::StringList: return std::vector<UnicodeString>();
+        case TTypeKind::Binary: return TBytes();
+        case TTypeKind::Float: return 0.0;
+        default: return int64_t(0);
         }
     }
 
@@ -679,7 +705,6 @@ private:
                 const std::any* handler = bindings_.FindMethod(method);
                 if (!handler) Fail(v.line, L"Method '" + method + L"' not found");
                 Assign(obj, prop, TValue(std::in_place_type<std::any>, *handler), v.line);
-                if (!HasName(usedMethods_, method)) usedMethods_.push_back(method);
             }
             component->SetHandlerName(path, method);
             return;
@@ -750,15 +775,12 @@ private:
         }
     }
 
-    // Every field and handler the root names must be in the file: a field left null or a
-    // handler never bound would otherwise surface only at its first use.
+    // Every field the root names must be in the file: a field left null would otherwise
+    // surface only at its first use. A handler no event names is one code may bind.
     void CheckBindingsUsed() const {
         for (const UnicodeString& field : bindings_.FieldNames())
             if (!HasName(boundFields_, field))
                 Fail(rootLine_, L"The form file has no component " + field + L" for the field of " + root_->ClassName());
-        for (const UnicodeString& method : bindings_.MethodNames())
-            if (!HasName(usedMethods_, method))
-                Fail(rootLine_, L"The form file gives no event the handler " + method + L" of " + root_->ClassName());
     }
 
     TComponent* root_;
@@ -766,10 +788,10 @@ private:
     const TReadOptions options_;
     TReadResult result_;
     std::set<UnicodeString> listedHandlers_;  // result_'s names in capitals
+    std::set<UnicodeString> listedResources_;
     int rootLine_ = 1;
     TStreamBindings bindings_;
     std::vector<UnicodeString> boundFields_;
-    std::vector<UnicodeString> usedMethods_;
     std::vector<TComponent*> loaded_;
     std::vector<Fixup> fixups_;
     std::set<const TCollection*> readCollections_;

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 // UTF-16 text with 1-based character positions. Copies share nothing visible:
 // it behaves as a value, the way the library's reference-counted string does.
@@ -163,7 +164,15 @@ public:
     uint32_t ErrorCode;
 };
 class ERegistryException : public Exception { using Exception::Exception; };
-class EResNotFound : public Exception { using Exception::Exception; };
+// A resource the program lacks. Resources names the missing ones where the fault is only
+// that (a reader previewing another program's form file shows them empty); it is empty
+// for a name that is no resource name at all.
+class EResNotFound : public Exception {
+public:
+    explicit EResNotFound(const UnicodeString& message = UnicodeString(), std::vector<UnicodeString> resources = {})
+        : Exception(message), Resources(std::move(resources)) {}
+    std::vector<UnicodeString> Resources;
+};
 class EReadError : public Exception { using Exception::Exception; };
 class EClassNotFound : public Exception { using Exception::Exception; };
 class EPropertyError : public Exception { using Exception::Exception; };

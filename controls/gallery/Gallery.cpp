@@ -1,12 +1,14 @@
 // ControlGallery: shows every control of the set on one form, or previews the text form
 // file of any program:   ControlGallery.exe [form.dfm]
 // The previewed form is a plain TForm whatever class the file gives its root; its event
-// handlers are not bound but listed in the title. A form file that cannot be read is
+// handlers are not bound and the program resources it names that the gallery lacks are
+// shown empty, both listed in the title. A form file that cannot be read is
 // reported with the reader's message (and its line) and the program ends with exit code 1.
 #include "AAFont.h"
 #include "ControlSet.h"
 #include "ExtCtrls.h"
 #include "Forms.h"
+#include "PreviewTitle.h"
 
 #include <shellapi.h>
 
@@ -85,15 +87,6 @@ void DrawPattern(TForm* form) {
     image->Picture()->Bitmap()->Assign(picture);
 }
 
-// The previewed form's caption, with the handlers its file names but the preview leaves
-// unbound, each once.
-UnicodeString PreviewTitle(const UnicodeString& caption, const std::vector<UnicodeString>& handlers) {
-    if (handlers.empty()) return caption;
-    UnicodeString list;
-    for (const UnicodeString& name : handlers) list += (list.IsEmpty() ? L"" : L", ") + name;
-    return caption + L"  [handlers not bound: " + list + L"]";
-}
-
 int Fail(const UnicodeString& message) {
     MessageBoxW(nullptr, message.c_str(), kCaption, MB_OK | MB_ICONERROR);
     return 1;
@@ -116,7 +109,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
         TReadOptions preview;
         preview.Preview = true;
         const TReadResult read = form->ReadFormText(text, preview);
-        form->SetCaption(PreviewTitle(form->Caption(), read.UnboundHandlers));
+        form->SetCaption(PreviewTitle(form->Caption(), read.UnboundHandlers, read.MissingResources));
         DrawPattern(form);
         DrawAAFontSample(form);
         // Shown here, so a window that cannot be made is reported as a form file that

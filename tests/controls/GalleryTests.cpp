@@ -200,6 +200,56 @@ end
     EXPECT_EQ(CloseAndExit(gallery, form), 0u);
 }
 
+// The application's form files name its icons, which the gallery lacks: it shows the
+// forms with those pictures empty and names the icons in the title.
+TEST(ControlGallery, PreviewsTheApplicationsFormsWithoutItsIcons) {
+    const struct {
+        const wchar_t* resource;
+        const wchar_t* caption;
+        const wchar_t* missing;
+    } cases[] = {
+        {L"APPFORM_MAINFRM", L"Dusklatch  [", L"; resources missing: MENU_HELP]"},
+        {L"APPFORM_VERSIONINF", L"バージョン情報  [", L"; resources missing: MAINICON]"},
+    };
+    for (const auto& c : cases) {
+        HRSRC found = FindResourceW(nullptr, c.resource, MAKEINTRESOURCEW(10));  // RT_RCDATA
+        ASSERT_NE(found, nullptr);
+        const std::string text(static_cast<const char*>(LockResource(LoadResource(nullptr, found))),
+                               SizeofResource(nullptr, found));
+        const std::wstring path = WriteTempFile((std::wstring(c.resource) + L".dfm").c_str(), text);
+        Child gallery(L"\"" + path + L"\"");
+        ASSERT_TRUE(gallery.Started());
+        const std::wstring caption = c.caption;
+        HWND form = WaitForWindow(gallery.Id(), [&](HWND h) { return TextOf(h).rfind(caption, 0) == 0; });
+        ASSERT_NE(form, nullptr) << Narrow(c.resource);
+        const std::wstring title = TextOf(form);
+        const std::wstring missing = c.missing;
+        EXPECT_TRUE(title.size() > missing.size() && title.compare(title.size() - missing.size(), missing.size(), missing) == 0)
+            << Narrow(title);
+        EXPECT_EQ(CloseAndExit(gallery, form), 0u);
+    }
+}
+
+// Thousands of handlers with long names: the title lists the first of them, bounded.
+TEST(ControlGallery, TheTitleOfThousandsOfHandlersIsBounded) {
+    std::string text = "object Many: TManyForm\n  Caption = 'Many'\n";
+    for (int i = 0; i < 1000; ++i)
+        text += "  object B" + std::to_string(i) + ": TButton\n    OnClick = Click" + std::to_string(i) +
+                std::string(1000, 'x') + "\n  end\n";
+    text += "end\n";
+    const std::wstring path = WriteTempFile(L"gallery_handlers.dfm", text);
+    Child gallery(L"\"" + path + L"\"");
+    ASSERT_TRUE(gallery.Started());
+    HWND form = WaitForWindow(gallery.Id(), [](HWND h) { return TextOf(h).rfind(L"Many  [", 0) == 0; }, 60000);
+    ASSERT_NE(form, nullptr);
+    const int length = GetWindowTextLengthW(form);
+    EXPECT_LE(length, 1000);
+    std::wstring title(static_cast<size_t>(length) + 1, L'\0');
+    title.resize(static_cast<size_t>(GetWindowTextW(form, title.data(), length + 1)));
+    EXPECT_NE(title.find(L" and 990 more]"), std::wstring::npos) << Narrow(title);
+    EXPECT_EQ(CloseAndExit(gallery, form), 0u);
+}
+
 // Older tools write form files in Shift JIS: the gallery reads them in the system code
 // page (932 here), not as UTF-8 with its characters lost.
 TEST(ControlGallery, PreviewsAFormFileInTheSystemCodePage) {
@@ -279,8 +329,21 @@ TEST(PriceExample, EscapeInAFieldClosesNothing) {
 }
 
 TEST(ControlGallery, AFormWhoseWindowCannotBeMadeEndsWithTheError) {
-    // A caption of four million characters is more than a window takes.
-    const std::wstring huge =
-        WriteTempFile(L"gallery_huge.dfm", "object F: TForm\n  Caption = '" + std::string(4000000, 'x') + "'\nend\n");
+    // A button's caption of four million characters is more than its window takes (a
+    // form's title is cut short instead).
+    const std::wstring huge = WriteTempFile(L"gallery_huge.dfm", "object F: TForm\n  object B: TButton\n    Caption = '" +
+                                                                     std::string(4000000, 'x') + "'\n  end\nend\n");
     EXPECT_EQ(ErrorExit(L"\"" + huge + L"\"", L"the window of"), 1u);
+}
+
+// A form's title of millions of characters shows its start.
+TEST(ControlGallery, AFormWithAHugeCaptionShows) {
+    const std::wstring path = WriteTempFile(L"gallery_title.dfm", "object F: TForm\n  Caption = 'Huge" +
+                                                                       std::string(4000000, 'x') + "'\nend\n");
+    Child gallery(L"\"" + path + L"\"");
+    ASSERT_TRUE(gallery.Started());
+    HWND form = WaitForWindow(gallery.Id(), [](HWND h) { return TextOf(h).rfind(L"Hugexxx", 0) == 0; });
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(GetWindowTextLengthW(form), kMaxTitleLength);
+    EXPECT_EQ(CloseAndExit(gallery, form), 0u);
 }

@@ -172,3 +172,33 @@ TEST(Pen, WidthIsKeptWithinWhatGdiDraws) {
         EXPECT_EQ(pen.Width(), kept) << set;
     }
 }
+
+// GDI takes seconds to draw a word at 32767 pixels: a font's height is held to what it
+// draws at once, whether set as a height (either sign), a size in points or by scaling.
+TEST(Font, HeightIsKeptWithinWhatGdiDrawsAtOnce) {
+    constexpr int most = kMaxFontHeight;
+    const std::pair<int, int> heights[] = {{-12, -12},     {0, 0},          {most, most},         {most + 1, most},
+                                           {32767, most},  {INT_MAX, most}, {-most - 1, -most},   {INT_MIN, -most}};
+    for (const auto& [set, kept] : heights) {
+        TFont font;
+        font.SetHeight(set);
+        EXPECT_EQ(font.Height(), kept) << set;
+    }
+    // Points at 96 pixels per inch; sizes whose height overflows an int included.
+    const std::pair<int, int> sizes[] = {{9, -12},        {most * 3 / 4, -most}, {most * 3 / 4 + 1, -most},
+                                         {INT_MAX, -most}, {-INT_MAX, most},      {-9, 12}};
+    for (const auto& [set, kept] : sizes) {
+        TFont font;
+        font.SetSize(set);
+        EXPECT_EQ(font.Height(), kept) << set;
+    }
+    const struct {
+        int height, m, d, kept;
+    } scaled[] = {{-12, 144, 96, -18}, {-most, 2, 1, -most}, {most / 2 + 1, 2, 1, most}, {-12, INT_MAX, 1, -most}};
+    for (const auto& c : scaled) {
+        TFont font;
+        font.SetHeight(c.height);
+        font.ScaleBy(c.m, c.d);
+        EXPECT_EQ(font.Height(), c.kept) << c.height << " * " << c.m << " / " << c.d;
+    }
+}

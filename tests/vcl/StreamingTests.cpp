@@ -1,6 +1,8 @@
 #include <windows.h>
 
 #include "Classes.h"
+#include "Controls.h"
+#include "Graphics.h"
 #include "SysUtils.h"
 #include "TestPrint.h"
 
@@ -198,11 +200,28 @@ const TClassInfo& TGadget::StaticClassInfo() {
     return info;
 }
 
+// A picture from a program resource, among properties of its own.
+class TPictureHolder : public TWidget {
+    VCL_CLASS(TPictureHolder, TWidget)
+public:
+    using TWidget::TWidget;
+    TPicture* Picture() const { return &picture_; }
+
+private:
+    mutable TPicture picture_;
+};
+const TClassInfo& TPictureHolder::StaticClassInfo() {
+    static const TClassInfo info = TClassInfo::Make<TPictureHolder, TWidget>(L"TPictureHolder", {
+        ObjectProp(L"Picture", &TPictureHolder::Picture),
+    });
+    return info;
+}
+
 class StreamingTest : public ::testing::Test {
 protected:
     void SetUp() override {
         RegisterClasses({&TWidget::StaticClassInfo(), &TTestForm::StaticClassInfo(), &TStringList::StaticClassInfo(),
-                         &TGadget::StaticClassInfo()});
+                         &TGadget::StaticClassInfo(), &TPictureHolder::StaticClassInfo()});
         loadedOrder.clear();
     }
 };
@@ -573,33 +592,97 @@ TEST_F(StreamingTest, PreviewKeepsTheErrorsOfControlsAndValues) {
     }
 }
 
-// Every field and handler the root names must be in its file: a missing one is the
-// reader's error naming it, before any Loaded, not a null pointer at its first use.
-TEST_F(StreamingTest, AFieldOrHandlerTheFileLacksIsAnError) {
-    const auto without = [](std::string text, const std::string& from, const std::string& to) {
-        for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-            text.replace(at, from.size(), to);
-        return text;
+// Every field the root names must be in its file: a missing one is the reader's error
+// naming it, before any Loaded, not a null pointer at its first use.
+TEST_F(StreamingTest, AFieldTheFileLacksIsAnError) {
+    std::string text = kForm;
+    for (size_t at = text.find("Box2"); at != std::string::npos; at = text.find("Box2", at)) text.replace(at, 4, "Box9");
+    TTestForm form(nullptr);
+    try {
+        ReadComponentText(&form, text);
+        ADD_FAILURE() << "no error for:\n" << text;
+    } catch (const EReadError& e) {
+        EXPECT_EQ(e.Message(), L"line 1: The form file has no component Box2 for the field of TTestForm");
+    }
+    EXPECT_TRUE(loadedOrder.empty());
+    EXPECT_FALSE(form.HasState(csReading));
+}
+
+// A handler the root offers that no event of the file names is one for code to bind.
+TEST_F(StreamingTest, AHandlerNoEventNamesIsNoError) {
+    std::string text = kForm;
+    text.erase(text.find("    OnKey = BoxKey\n"), 19);
+    TTestForm form(nullptr);
+    ASSERT_NO_THROW(ReadComponentText(&form, text));
+    ASSERT_NE(form.Box1, nullptr);
+    EXPECT_FALSE(form.Box1->OnKey);
+    EXPECT_TRUE(form.Box1->OnClick);
+}
+
+// Pictures and image lists from resources of the program the file was written for: a
+// previewer lacks them and shows the properties empty, naming each resource once; the
+// program's own reading has them or fails with the line.
+const char* const kResourceForm = R"(object F: TWidget
+  object Logo: TPictureHolder
+    Picture.ResourceName = 'ICON:MAINICON'
+    Count = 3
+  end
+  object Images: TImageList
+    ResourceImages = 'ICON:MENU_HELP;BITMAP:MENU_EXIT;ICON:mainicon'
+    Width = 24
+  end
+  object Again: TPictureHolder
+    Picture.ResourceName = 'BITMAP:MENU_EXIT'
+    Caption = 'after'
+  end
+end
+)";
+
+TEST_F(StreamingTest, PreviewShowsPicturesOfResourcesItLacksEmptyAndNamesThem) {
+    TWidget root(nullptr);
+    TReadOptions preview;
+    preview.Preview = true;
+    const TReadResult read = ReadComponentText(&root, kResourceForm, preview);
+    EXPECT_EQ(read.MissingResources, (std::vector<UnicodeString>{L"MAINICON", L"MENU_HELP", L"MENU_EXIT"}));
+    auto* logo = dynamic_cast<TPictureHolder*>(root.FindComponent(L"Logo"));
+    auto* images = dynamic_cast<TImageList*>(root.FindComponent(L"Images"));
+    auto* again = dynamic_cast<TPictureHolder*>(root.FindComponent(L"Again"));
+    ASSERT_TRUE(logo && images && again);
+    EXPECT_EQ(logo->Picture()->Graphic(), nullptr);
+    EXPECT_EQ(logo->Picture()->ResourceName(), L"");
+    EXPECT_EQ(logo->Count(), 3);  // what follows on the same object is read
+    EXPECT_EQ(images->Count(), 0);
+    EXPECT_EQ(images->ResourceImages(), L"");
+    EXPECT_EQ(images->Width(), 24);
+    EXPECT_EQ(again->Caption(), L"after");
+    EXPECT_EQ(loadedOrder, (std::vector<UnicodeString>{L"Logo", L"Again", L"F"}));
+}
+
+TEST_F(StreamingTest, AResourceTheProgramLacksIsAnErrorOfItsOwnReading) {
+    const BadForm cases[] = {
+        {kResourceForm, 3, L"Invalid value for ResourceName: Resource MAINICON not found"},
+        {"object F: TWidget\n  object I: TImageList\n    ResourceImages = 'ICON:A;ICON:B'\n  end\nend\n", 3,
+         L"Invalid value for ResourceImages: Resource A not found (and 1 more)"},
     };
-    const struct {
-        std::string text;
-        const wchar_t* words;
-    } cases[] = {
-        {without(kForm, "Box2", "Box9"), L"no component Box2 for the field of TTestForm"},
-        {without(kForm, "    OnKey = BoxKey\n", ""), L"handler BoxKey of TTestForm"},
-    };
-    for (const auto& c : cases) {
-        loadedOrder.clear();
-        TTestForm form(nullptr);
+    for (const BadForm& bad : cases) {
+        TWidget root(nullptr);
         try {
-            ReadComponentText(&form, c.text);
-            ADD_FAILURE() << "no error for:\n" << c.text;
+            ReadComponentText(&root, bad.text);
+            ADD_FAILURE() << "no error for:\n" << bad.text;
         } catch (const EReadError& e) {
-            EXPECT_EQ(e.Message().SubString(1, 8), L"line 1: ") << e.Message().ToUtf8();
-            EXPECT_GT(e.Message().Pos(c.words), 0) << e.Message().ToUtf8();
+            EXPECT_EQ(e.Message(), L"line " + IntToStr(bad.line) + L": " + bad.words);
         }
-        EXPECT_TRUE(loadedOrder.empty());
-        EXPECT_FALSE(form.HasState(csReading));
+    }
+    // Not a resource name at all: an error for the previewer too.
+    TWidget root(nullptr);
+    TReadOptions preview;
+    preview.Preview = true;
+    try {
+        ReadComponentText(&root, "object F: TWidget\n  object P: TPictureHolder\n    Picture.ResourceName = 'FOO:BAR'\n  end\nend\n",
+                          preview);
+        ADD_FAILURE() << "no error for an unknown resource kind";
+    } catch (const EReadError& e) {
+        EXPECT_EQ(e.Message(), L"line 3: Invalid value for ResourceName: Unknown resource kind in FOO:BAR");
     }
 }
 

@@ -1,3 +1,4 @@
+#include "StdCtrls.h"
 #include "TestForm.h"
 
 using namespace uikit;
@@ -250,4 +251,72 @@ TEST(FormWindowOnDemand, AModalShowMakesTheWindow) {
     KillTimer(nullptr, timer);
     EXPECT_EQ(form.Shows, 1);
     EXPECT_FALSE(IsWindowVisible(form.WindowHandle()));
+}
+
+// A title of a million characters is more than the window system copies: the window of
+// a form gets its start and shows, the caption keeps the whole, however it was set.
+TEST(FormTitle, AHugeCaptionShowsItsStartAndKeepsTheWhole) {
+    std::wstring huge(1000000, L'x');
+    for (size_t i = 0; i < huge.size(); i += 1000) huge[i] = L'0' + static_cast<wchar_t>(i / 1000 % 10);
+    TForm form(nullptr);
+    form.ReadFormText("object F: TForm\n  Caption = '" + UnicodeString(huge).ToUtf8() + "'\nend\n");
+    form.Show();
+    Pump();
+    const HWND h = form.WindowHandle();
+    ASSERT_NE(h, nullptr);
+    EXPECT_TRUE(IsWindowVisible(h));
+    EXPECT_TRUE(form.Caption() == UnicodeString(huge));
+    const auto windowText = [h] {
+        std::wstring text(static_cast<size_t>(kMaxTitleLength) + 2, L'\0');
+        text.resize(static_cast<size_t>(GetWindowTextW(h, text.data(), kMaxTitleLength + 2)));
+        return text;
+    };
+    EXPECT_EQ(GetWindowTextLengthW(h), kMaxTitleLength);
+    EXPECT_TRUE(windowText() == huge.substr(0, kMaxTitleLength));
+
+    // A new window of the form takes the whole caption again.
+    form.RecreateWnd();
+    ASSERT_TRUE(form.HandleAllocated());
+    EXPECT_TRUE(form.Caption() == UnicodeString(huge));
+    EXPECT_EQ(GetWindowTextLengthW(form.WindowHandle()), kMaxTitleLength);
+
+    // Set while shown; a pair of surrogates at the end of the start is not split.
+    const std::wstring pairAtTheEnd = std::wstring(kMaxTitleLength - 1, L'y') + L"\xD83D\xDE00" + L"z";
+    form.SetCaption(pairAtTheEnd);
+    EXPECT_TRUE(form.Caption() == UnicodeString(pairAtTheEnd));
+    EXPECT_EQ(GetWindowTextLengthW(form.WindowHandle()), kMaxTitleLength - 1);
+    form.SetCaption(L"short");
+    EXPECT_EQ(form.Caption(), L"short");
+    EXPECT_EQ(GetWindowTextLengthW(form.WindowHandle()), 5);
+}
+
+// A font as tall as a form file may ask for (Font.Height = 32767) took GDI seconds for
+// every word; it is held to what draws at once, and the form and its controls paint.
+TEST(FormFont, ATallFontIsHeldToTheBoundAndTheFormPaints) {
+    TForm form(nullptr);
+    form.ReadFormText(R"(object F: TForm
+  Caption = 'Tall'
+  ClientWidth = 300
+  ClientHeight = 200
+  Font.Height = 32767
+  object L: TLabel
+    Caption = 'Label'
+  end
+  object B: TButton
+    Top = 100
+    Caption = 'Button'
+  end
+end
+)");
+    ASSERT_EQ(form.Font()->Height(), kMaxFontHeight);
+    auto* label = dynamic_cast<TLabel*>(form.FindComponent(L"L"));
+    ASSERT_NE(label, nullptr);
+    ASSERT_EQ(label->Font()->Height(), kMaxFontHeight);
+    form.Show();
+    const HWND h = form.WindowHandle();
+    ASSERT_NE(h, nullptr);
+    UpdateWindow(h);
+    Pump();
+    EXPECT_TRUE(IsWindowVisible(h));
+    EXPECT_FALSE(GetUpdateRect(h, nullptr, FALSE));
 }
