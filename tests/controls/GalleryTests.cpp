@@ -325,7 +325,9 @@ TEST(PriceExample, EscapeInAFieldClosesNothing) {
     EXPECT_TRUE(typedShows(L'8'));
     EXPECT_TRUE(IsWindowVisible(form));
     EXPECT_FALSE(example.WaitExit(0));
-    if (IsWindow(form)) EXPECT_EQ(CloseAndExit(example, form), 0u);
+    if (IsWindow(form)) {
+        EXPECT_EQ(CloseAndExit(example, form), 0u);
+    }
 }
 
 TEST(ControlGallery, AFormWhoseWindowCannotBeMadeEndsWithTheError) {
