@@ -263,13 +263,20 @@ TEST(ControlGallery, PreviewsAFormFileInTheSystemCodePage) {
     EXPECT_EQ(CloseAndExit(gallery, form), 0u);
 }
 
-// The example program of a program of one's own: its form from its resource, its fields
-// and its handler bound; the button's handler fills the total from the other two fields.
-TEST(PriceExample, TheButtonsHandlerFillsTheTotal) {
-    childproc::ChildProcess example(childproc::BuildDir() + L"\\controls\\example\\PriceExample.exe", L"");
-    ASSERT_TRUE(example.Started());
-    HWND form = WaitForWindow(example.Id(), [](HWND h) { return TextOf(h) == L"金額の計算"; });
-    ASSERT_NE(form, nullptr);
+// The example program of a program of one's own, started and showing its form.
+struct PriceExample : ::testing::Test {
+    void SetUp() override {
+        ASSERT_TRUE(example.Started());
+        form = WaitForWindow(example.Id(), [](HWND h) { return TextOf(h) == L"金額の計算"; });
+        ASSERT_NE(form, nullptr);
+    }
+    childproc::ChildProcess example{childproc::BuildDir() + L"\\controls\\example\\PriceExample.exe", L""};
+    HWND form = nullptr;
+};
+
+// Its form from its resource, its fields and its handler bound: the button's handler fills
+// the total from the other two fields.
+TEST_F(PriceExample, TheButtonsHandlerFillsTheTotal) {
     const std::vector<HWND> buttons = Children(form, L"Button");
     const std::vector<HWND> edits = Children(form, L"Edit");
     ASSERT_EQ(buttons.size(), 1u);
@@ -300,11 +307,7 @@ TEST(PriceExample, TheButtonsHandlerFillsTheTotal) {
 
 // Escape in a field of the example program, whose fields stand straight on its form, ends
 // nothing: the form stays and the program keeps running.
-TEST(PriceExample, EscapeInAFieldClosesNothing) {
-    childproc::ChildProcess example(childproc::BuildDir() + L"\\controls\\example\\PriceExample.exe", L"");
-    ASSERT_TRUE(example.Started());
-    HWND form = WaitForWindow(example.Id(), [](HWND h) { return TextOf(h) == L"金額の計算"; });
-    ASSERT_NE(form, nullptr);
+TEST_F(PriceExample, EscapeInAFieldClosesNothing) {
     const std::vector<HWND> edits = Children(form, L"Edit");
     ASSERT_EQ(edits.size(), 3u);
     const HWND quantity = edits[1];
