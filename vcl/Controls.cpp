@@ -1094,14 +1094,9 @@ void TWinControl::CreateChildHandles() {
     // Created in tab order: a new child window goes to the bottom of the Z order, so
     // the windows' order is the tab order too. A child's handlers may free this control
     // or a sibling still to come.
-    const std::weak_ptr<void> alive = Alive();
-    std::vector<std::pair<TWinControl*, std::weak_ptr<void>>> children;
-    for (TControl* c : controls_)
-        if (auto* w = dynamic_cast<TWinControl*>(c)) children.emplace_back(w, w->Alive());
-    for (const auto& [w, childAlive] : children) {
-        if (alive.expired()) return;
-        if (!childAlive.expired() && !w->handle_) w->CreateHandle();
-    }
+    ForEachChild([](TControl* c) {
+        if (auto* w = dynamic_cast<TWinControl*>(c); w && !w->handle_) w->CreateHandle();
+    });
 }
 
 void TWinControl::CreateParams(TCreateParams& p) {

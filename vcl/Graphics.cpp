@@ -2011,18 +2011,38 @@ bool AnyTransparent(TBitmap& pixels) {
     return false;
 }
 
+// A COM interface pointer, released when it goes.
+template <typename T>
+class TComRef {
+public:
+    TComRef() = default;
+    ~TComRef() {
+        if (p_) p_->Release();
+    }
+    TComRef(const TComRef&) = delete;
+    TComRef& operator=(const TComRef&) = delete;
+    T** Put() {
+        if (p_) p_->Release();
+        p_ = nullptr;
+        return &p_;
+    }
+    T* operator->() const { return p_; }
+    T* Get() const { return p_; }
+
+private:
+    T* p_ = nullptr;
+};
+
 // GIF pictures through GDI+, which composes the first frame onto the logical screen as
 // the format describes (a decoder hands out the frame alone); others where the system's
 // imaging component is missing.
 TDecodedPixels DecodeWithGdiplus(const uint8_t* data, size_t size, const UnicodeString& kind) {
     if (!GdiplusReady()) throw EInvalidGraphic(L"GDI+ is not available");
-    struct ReleaseStream {
-        void operator()(IStream* s) const { s->Release(); }
-    };
-    const std::unique_ptr<IStream, ReleaseStream> stream(new TBorrowedStream(data, size));
+    TComRef<IStream> stream;
+    *stream.Put() = new TBorrowedStream(data, size);
     const UnicodeString undecodable = L"Invalid " + kind + L" data: it cannot be decoded";
     TGdipBitmap image;  // reads from the stream while it lives
-    if (GdipCreateBitmapFromStream(stream.get(), image.Put()) != Gdiplus::Ok || !image)
+    if (GdipCreateBitmapFromStream(stream.Get(), image.Put()) != Gdiplus::Ok || !image)
         throw EInvalidGraphic(undecodable);
     const TSize s = DecodedSize(image);
     TDecodedPixels decoded;
@@ -2049,28 +2069,6 @@ TDecodedPixels DecodeWithGdiplus(const uint8_t* data, size_t size, const Unicode
     }
     return decoded;
 }
-
-// A COM interface pointer, released when it goes.
-template <typename T>
-class TComRef {
-public:
-    TComRef() = default;
-    ~TComRef() {
-        if (p_) p_->Release();
-    }
-    TComRef(const TComRef&) = delete;
-    TComRef& operator=(const TComRef&) = delete;
-    T** Put() {
-        if (p_) p_->Release();
-        p_ = nullptr;
-        return &p_;
-    }
-    T* operator->() const { return p_; }
-    T* Get() const { return p_; }
-
-private:
-    T* p_ = nullptr;
-};
 
 // COM on this thread for one call: started when it was not, ended with the call.
 class TComScope {
@@ -2155,9 +2153,7 @@ TDecodedPixels DecodePixels(const uint8_t* data, size_t size, const UnicodeStrin
 }  // namespace
 
 void TEncodedImage::LoadFromBytes(const uint8_t* data, size_t size) {
-    if (!data || !HasSignature(data, size))
-        throw EInvalidGraphic(L"Invalid " + ClassName() + L" data: no file signature");
-    LoadFromBytes(TBytes(data, data + size));
+    LoadFromBytes(data ? TBytes(data, data + size) : TBytes());
 }
 
 void TEncodedImage::LoadFromBytes(TBytes&& data) {
@@ -2314,18 +2310,18 @@ const wchar_t kKnownFormats[] = L"a picture of a known format (BMP, PNG, JPEG, G
 
 // A TIFF picture's first page as a bitmap, on white where it has transparent parts.
 std::unique_ptr<TBitmap> TiffBitmap(const uint8_t* data, size_t size) {
-    if (!StatedPictureSize(data, size)) throw EInvalidGraphic(L"Invalid TIFF data: no picture size");
+    const std::optional<TSize> stated = StatedPictureSize(data, size);
+    if (!stated) throw EInvalidGraphic(L"Invalid TIFF data: no picture size");
+    CheckPictureSize(stated->cx, stated->cy);
     TDecodedPixels decoded = DecodePixels(data, size, L"TIFF");
     if (decoded.Alpha) PutOnWhite(*decoded.Pixels);
     return std::move(decoded.Pixels);
 }
 
-// A picture file of a known format, read by the class for that format; the size its
-// headers state is checked first, whatever the format. An icon file is shown at the
+// A picture file of a known format, read by the class for that format, which checks the
+// size its headers state before it decodes anything. An icon file is shown at the
 // system's icon size, as the system shows one; stored icon data at its own size.
 std::unique_ptr<TGraphic> ReadPicture(TPictureFormat format, TBytes&& bytes, bool file) {
-    if (const std::optional<TSize> stated = StatedPictureSize(bytes.data(), bytes.size()))
-        CheckPictureSize(stated->cx, stated->cy);
     std::unique_ptr<TEncodedImage> encoded;
     switch (format) {
     case TPictureFormat::Bmp: {
@@ -2404,12 +2400,13 @@ void TPicture::SetData(const TBytes& data) {
     const uint8_t* bytes = data.data() + 1 + length;
     const size_t size = data.size() - 1 - length;
     const TPictureFormat format = PictureFormatOf(bytes, size);
-    if (const std::optional<TSize> stated = StatedPictureSize(bytes, size)) CheckPictureSize(stated->cx, stated->cy);
     // The stored class names what the picture was; its bytes say what it is.
     if (format != TPictureFormat::Unknown && IsOwnPictureClass(*graphic)) {
         SetGraphic(ReadPicture(format, TBytes(bytes, bytes + size), false));
         return;
     }
+    // Any other class is held to the size its bytes state too.
+    if (const std::optional<TSize> stated = StatedPictureSize(bytes, size)) CheckPictureSize(stated->cx, stated->cy);
     graphic->LoadFromBytes(bytes, size);
     SetGraphic(std::move(graphic));
 }
