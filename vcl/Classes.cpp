@@ -51,13 +51,21 @@ TOrdinalRange TIdentMap::Range() const {
 TClassInfo::TClassInfo(const wchar_t* name, const TClassInfo* parent, Factory create, std::vector<TPropInfo> props,
                        std::source_location where)
     : name_(name), parent_(parent), file_(where.file_name()), create_(std::move(create)), props_(std::move(props)) {
-    if (parent_) published_ = parent_->published_;
-    auto place = [&](const UnicodeString& n) {
-        return std::find_if(published_.begin(), published_.end(), [&](const TPropInfo* q) { return SameIdent(q->Name, n); });
+    if (parent_) {
+        published_ = parent_->published_;
+        designer_ = parent_->designer_;
+    }
+    auto named = [](std::vector<const TPropInfo*>& list, const UnicodeString& n) {
+        return std::find_if(list.begin(), list.end(), [&](const TPropInfo* q) { return SameIdent(q->Name, n); });
     };
+    auto place = [&](const UnicodeString& n) { return named(published_, n); };
     for (TPropInfo& p : props_) {
         switch (p.Scope) {
         case TPropScope::Declared:
+            break;
+        case TPropScope::Designer:
+            if (auto it = named(designer_, p.Name); it != designer_.end()) *it = &p;
+            else designer_.push_back(&p);
             break;
         case TPropScope::Hidden:
             if (auto it = place(p.Name); it != published_.end()) published_.erase(it);
@@ -79,6 +87,8 @@ TClassInfo::TClassInfo(const wchar_t* name, const TClassInfo* parent, Factory cr
             break;
         }
     }
+    // A control's Left is its published place, not the designer's one of a component.
+    std::erase_if(designer_, [&](const TPropInfo* d) { return place(d->Name) != published_.end(); });
 }
 
 UnicodeString TClassInfo::UnitName() const {
@@ -108,7 +118,13 @@ const TPropInfo* TClassInfo::FindProperty(const UnicodeString& name) const {
 const TPropInfo* TClassInfo::FindDeclared(const UnicodeString& name) const {
     for (const TClassInfo* c = this; c; c = c->parent_)
         for (const TPropInfo& p : c->props_)
-            if (p.Scope != TPropScope::Hidden && SameIdent(p.Name, name)) return &p;
+            if (p.Scope != TPropScope::Hidden && p.Scope != TPropScope::Designer && SameIdent(p.Name, name)) return &p;
+    return nullptr;
+}
+
+const TPropInfo* TClassInfo::FindDesignerProperty(const UnicodeString& name) const {
+    for (const TPropInfo* p : designer_)
+        if (SameIdent(p->Name, name)) return p;
     return nullptr;
 }
 
@@ -250,6 +266,31 @@ const std::any* TStreamBindings::FindMethod(const UnicodeString& name) const {
 // ---------------------------------------------------------------------------------------
 // TComponent
 
+namespace {
+
+// One half of DesignInfo, from bit `shift` on, as a signed 16-bit number; written while
+// the component has a place at all.
+TPropInfo DesignPlaceProp(const wchar_t* name, int shift) {
+    TPropInfo p;
+    p.Name = name;
+    p.Kind = TTypeKind::Integer;
+    p.Range = vclprop::RangeOf<int16_t>();
+    p.Get = [shift](const TObject* o) {
+        const auto info = static_cast<uint32_t>(vclprop::Self<TComponent>(o)->DesignInfo());
+        return TValue(static_cast<int64_t>(static_cast<int16_t>(info >> shift & 0xFFFF)));
+    };
+    p.Set = [shift](TObject* o, const TValue& v) {
+        TComponent* c = vclprop::Self<TComponent>(o);
+        const uint32_t half = static_cast<uint32_t>(std::get<int64_t>(v)) & 0xFFFF;
+        const uint32_t rest = static_cast<uint32_t>(c->DesignInfo()) & ~(0xFFFFu << shift);
+        c->SetDesignInfo(static_cast<int32_t>(rest | half << shift));
+    };
+    p.IsStored = [](const TObject* o) { return vclprop::Self<TComponent>(o)->DesignInfo() != 0; };
+    return p;
+}
+
+}  // namespace
+
 const TClassInfo& TComponent::StaticClassInfo() {
     static const TClassInfo info = TClassInfo::Make<TComponent, TPersistent>(L"TComponent", {
         // The name is written in the object line; a Name line in the body is read too.
@@ -259,6 +300,10 @@ const TClassInfo& TComponent::StaticClassInfo() {
             return p;
         }(),
         IntProp(L"Tag", &TComponent::Tag, &TComponent::SetTag, 0),
+        // A non-visual component's place on the designer's surface (controls publish
+        // their own Left and Top).
+        ForDesigner(DesignPlaceProp(L"Left", 0)),
+        ForDesigner(DesignPlaceProp(L"Top", 16)),
     });
     return info;
 }

@@ -13,7 +13,11 @@
 //   Publish(L"Name")                   publishes an inherited property, declared or
 //   Publish(L"Name", value)            published by a base, as is or with a new default;
 //   Hide(L"Name")                      takes an inherited published property out of the
-//                                      form file of this class and its descendants.
+//                                      form file of this class and its descendants;
+//   ForDesigner(IntProp(...))          a value a form designer writes for itself (where a
+//                                      timer sits on its surface): read and written in
+//                                      form files of this class and its descendants, never
+//                                      published; a published property of the same name wins.
 // Publishing names the property only: the base's getter, setter and storage rule stay
 // the one description. A property that is already published may be named again.
 //
@@ -103,11 +107,17 @@ enum class TTypeKind {
     Component,    // reference to another component by name, resolved after loading
     Method,       // event handler bound by the name of a method of the root
     Binary,       // std::vector<uint8_t>; written as { hexadecimal lines } (pictures' Data)
+    Point,        // TPoint; written as the list ( X Y ), one number a line
+};
+
+struct TPoint {
+    int32_t X = 0, Y = 0;
+    friend bool operator==(const TPoint&, const TPoint&) = default;
 };
 
 using TBytes = std::vector<uint8_t>;
 using TValue = std::variant<std::monostate, int64_t, double, UnicodeString, std::vector<UnicodeString>,
-                            TObject*, std::any, TBytes>;
+                            TObject*, std::any, TBytes, TPoint>;
 
 // The values an ordinal property takes, both ends included.
 struct TOrdinalRange {
@@ -133,6 +143,7 @@ enum class TPropScope {
     Declared,   // declared here, held ready for a derived class to publish
     Inherited,  // publishes the base's property of this name (Default: a new default)
     Hidden,     // takes the base's published property of this name out of form files
+    Designer,   // a form designer's own value: in form files, not published
 };
 
 struct TPropInfo {
@@ -194,6 +205,10 @@ public:
     const TPropInfo* FindProperty(const UnicodeString& name) const;  // published only; case-insensitive
     // Any property this class or a base declares, published or held ready.
     const TPropInfo* FindDeclared(const UnicodeString& name) const;
+    // The values a form designer writes for itself, own and inherited, base class first:
+    // read and written after the published properties.
+    const std::vector<const TPropInfo*>& DesignerProperties() const { return designer_; }
+    const TPropInfo* FindDesignerProperty(const UnicodeString& name) const;  // case-insensitive
 
 private:
     UnicodeString name_;
@@ -202,6 +217,7 @@ private:
     Factory create_;
     std::vector<TPropInfo> props_;  // own entries; Inherited ones resolved to the base's description
     std::vector<const TPropInfo*> published_;
+    std::vector<const TPropInfo*> designer_;
 };
 
 // Declares the class information members in a class body.
@@ -227,6 +243,12 @@ std::vector<std::pair<UnicodeString, const TClassInfo*>> RegisteredComponents();
 // Holds a property ready for derived classes to publish.
 inline TPropInfo Declared(TPropInfo p) {
     p.Scope = TPropScope::Declared;
+    return p;
+}
+
+// A value a form designer keeps in the form file for itself (see the header comment).
+inline TPropInfo ForDesigner(TPropInfo p) {
+    p.Scope = TPropScope::Designer;
     return p;
 }
 
@@ -521,6 +543,11 @@ public:
     void SetName(const UnicodeString& name);
     int64_t Tag() const { return tag_; }
     void SetTag(int64_t tag) { tag_ = tag; }
+    // Where a form designer placed a non-visual component on its surface: Left in the low
+    // 16 bits, Top in the high ones, as the form file's Left and Top give them. Kept for
+    // the form file only; the program never shows it.
+    int32_t DesignInfo() const { return designInfo_; }
+    void SetDesignInfo(int32_t v) { designInfo_ = v; }
 
     int ComponentCount() const { return static_cast<int>(components_.size()); }
     TComponent* Components(int index) const { return components_.at(index); }
@@ -566,6 +593,7 @@ private:
     TComponent* owner_ = nullptr;
     UnicodeString name_;
     int64_t tag_ = 0;
+    int32_t designInfo_ = 0;
     uint32_t state_ = 0;
     bool madeByReader_ = false;
     std::vector<TComponent*> components_;

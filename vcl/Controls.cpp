@@ -508,6 +508,11 @@ const TClassInfo& TControl::StaticClassInfo() {
             EventProp(L"OnMouseUp", &TControl::OnMouseUp),
             EventProp(L"OnMouseMove", &TControl::OnMouseMove),
             EventProp(L"OnResize", &TControl::OnResize),
+            // The bounds the designer's user gave, before alignment or anchors moved them.
+            ForDesigner(KeptProp<TControl>(L"ExplicitLeft", TTypeKind::Integer)),
+            ForDesigner(KeptProp<TControl>(L"ExplicitTop", TTypeKind::Integer)),
+            ForDesigner(KeptProp<TControl>(L"ExplicitWidth", TTypeKind::Integer)),
+            ForDesigner(KeptProp<TControl>(L"ExplicitHeight", TTypeKind::Integer)),
         });
     return info;
 }
@@ -946,6 +951,8 @@ const TClassInfo& TWinControl::StaticClassInfo() {
                             Declared(KeptProp<TControl>(L"UseDockManager", TTypeKind::Boolean)),
                             Declared(KeptProp<TControl>(L"BevelKind", TTypeKind::Enumeration, &BevelKindIdents)),
                             Declared(KeptProp<TControl>(L"BevelEdges", TTypeKind::Set, &BevelEdgeIdents)),
+                            // The client size the designer laid the anchored children out in.
+                            ForDesigner(KeptProp<TControl>(L"DesignSize", TTypeKind::Point)),
                         });
     return info;
 }

@@ -108,8 +108,9 @@ extern const TIdentMap CursorIdents;
 // The system cursor of a TCursor (nullptr for crDefault; crNone hides it).
 HCURSOR CursorHandleOf(TCursor cursor);
 
-// Values kept for a form designer only (drag and dock, reading order, help, touch):
-// read from a form file and written back, without effect in the program.
+// Values kept for a form designer only (drag and dock, reading order, help, touch, and
+// the design size and explicit bounds it writes for itself): read from a form file and
+// written back, without effect in the program.
 enum TDragKind { dkDrag, dkDock };
 extern const TIdentMap DragKindIdents;
 enum TDragMode { dmManual, dmAutomatic };

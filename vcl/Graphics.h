@@ -7,10 +7,7 @@
 #include <cstdint>
 #include <optional>
 
-struct TPoint {
-    int32_t X = 0, Y = 0;
-    friend bool operator==(const TPoint&, const TPoint&) = default;
-};
+// TPoint comes with Classes.h: a property's value may be one.
 struct TRect {
     int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;
     int32_t Width() const { return Right - Left; }
@@ -29,21 +26,33 @@ constexpr TColor clBlack = 0x000000, clMaroon = 0x000080, clGreen = 0x008000, cl
                  clNavy = 0x800000, clPurple = 0x800080, clTeal = 0x808000, clGray = 0x808080,
                  clSilver = 0xC0C0C0, clRed = 0x0000FF, clLime = 0x00FF00, clYellow = 0x00FFFF,
                  clBlue = 0xFF0000, clFuchsia = 0xFF00FF, clAqua = 0xFFFF00, clWhite = 0xFFFFFF;
+constexpr TColor clMoneyGreen = 0xC0DCC0, clSkyBlue = 0xF0CAA6, clCream = 0xF0FBFF, clMedGray = 0xA4A0A0;
 constexpr TColor clSystemColor = static_cast<TColor>(0xFF000000);
 constexpr TColor clScrollBar = clSystemColor | COLOR_SCROLLBAR, clBackground = clSystemColor | COLOR_BACKGROUND,
-                 clActiveCaption = clSystemColor | COLOR_ACTIVECAPTION, clWindow = clSystemColor | COLOR_WINDOW,
-                 clWindowFrame = clSystemColor | COLOR_WINDOWFRAME, clMenu = clSystemColor | COLOR_MENU,
-                 clWindowText = clSystemColor | COLOR_WINDOWTEXT, clMenuText = clSystemColor | COLOR_MENUTEXT,
-                 clHighlight = clSystemColor | COLOR_HIGHLIGHT, clHighlightText = clSystemColor | COLOR_HIGHLIGHTTEXT,
-                 clBtnFace = clSystemColor | COLOR_BTNFACE, clBtnShadow = clSystemColor | COLOR_BTNSHADOW,
-                 clGrayText = clSystemColor | COLOR_GRAYTEXT, clBtnText = clSystemColor | COLOR_BTNTEXT,
+                 clActiveCaption = clSystemColor | COLOR_ACTIVECAPTION,
+                 clInactiveCaption = clSystemColor | COLOR_INACTIVECAPTION, clMenu = clSystemColor | COLOR_MENU,
+                 clWindow = clSystemColor | COLOR_WINDOW, clWindowFrame = clSystemColor | COLOR_WINDOWFRAME,
+                 clMenuText = clSystemColor | COLOR_MENUTEXT, clWindowText = clSystemColor | COLOR_WINDOWTEXT,
+                 clCaptionText = clSystemColor | COLOR_CAPTIONTEXT, clActiveBorder = clSystemColor | COLOR_ACTIVEBORDER,
+                 clInactiveBorder = clSystemColor | COLOR_INACTIVEBORDER,
+                 clAppWorkSpace = clSystemColor | COLOR_APPWORKSPACE, clHighlight = clSystemColor | COLOR_HIGHLIGHT,
+                 clHighlightText = clSystemColor | COLOR_HIGHLIGHTTEXT, clBtnFace = clSystemColor | COLOR_BTNFACE,
+                 clBtnShadow = clSystemColor | COLOR_BTNSHADOW, clGrayText = clSystemColor | COLOR_GRAYTEXT,
+                 clBtnText = clSystemColor | COLOR_BTNTEXT,
+                 clInactiveCaptionText = clSystemColor | COLOR_INACTIVECAPTIONTEXT,
                  clBtnHighlight = clSystemColor | COLOR_BTNHIGHLIGHT, cl3DDkShadow = clSystemColor | COLOR_3DDKSHADOW,
                  cl3DLight = clSystemColor | COLOR_3DLIGHT, clInfoText = clSystemColor | COLOR_INFOTEXT,
-                 clInfoBk = clSystemColor | COLOR_INFOBK, clHotLight = clSystemColor | COLOR_HOTLIGHT;
+                 clInfoBk = clSystemColor | COLOR_INFOBK, clHotLight = clSystemColor | COLOR_HOTLIGHT,
+                 clGradientActiveCaption = clSystemColor | COLOR_GRADIENTACTIVECAPTION,
+                 clGradientInactiveCaption = clSystemColor | COLOR_GRADIENTINACTIVECAPTION,
+                 clMenuHighlight = clSystemColor | COLOR_MENUHILIGHT, clMenuBar = clSystemColor | COLOR_MENUBAR;
 constexpr TColor clNone = 0x1FFFFFFF, clDefault = 0x20000000;
 
 COLORREF ColorToRGB(TColor color);  // system colours resolved with GetSysColor
-extern const TIdentMap ColorIdents;  // clBlack ... clHotLight, clNone, clDefault
+// Every colour with a name: the sixteen basic ones, clMoneyGreen, clSkyBlue, clCream and
+// clMedGray, each system colour from clScrollBar (COLOR_SCROLLBAR) to clMenuBar
+// (COLOR_MENUBAR), clNone and clDefault.
+extern const TIdentMap ColorIdents;
 extern const TIdentMap CharsetIdents; // DEFAULT_CHARSET, ANSI_CHARSET, SHIFTJIS_CHARSET, ...
 
 enum TFontStyle { fsBold, fsItalic, fsUnderline, fsStrikeOut };  // set bits of TFont::Style

@@ -1038,6 +1038,15 @@ void TComboBox::SetDropDownCount(int v) {
     ApplyDropDownHeight();
 }
 
+int TComboBox::ItemHeight() const {
+    const auto system = static_cast<int>(SendIfHandle(this, CB_GETITEMHEIGHT, 0, 0));
+    return system > 0 ? system : itemHeight_;
+}
+
+void TComboBox::SetItemHeight(int v) {
+    if (v > 0) itemHeight_ = v;
+}
+
 void TComboBox::SetMaxLength(int v) {
     maxLength_ = std::max(v, 0);
     SendIfHandle(this, CB_LIMITTEXT, maxLength_, 0);
@@ -1339,6 +1348,7 @@ const TClassInfo& TComboBox::StaticClassInfo() {
             Publish(L"Color", clWindow),
             Publish(L"TabStop", true),
             IntProp(L"DropDownCount", &TComboBox::DropDownCount, &TComboBox::SetDropDownCount, 8),
+            IntProp(L"ItemHeight", &TComboBox::ItemHeight, &TComboBox::SetItemHeight, std::nullopt),
             ObjectProp(L"Items", &TComboBox::Items),
             IntProp(L"ItemIndex", &TComboBox::ItemIndex, &TComboBox::SetItemIndex, -1),
             IntProp(L"MaxLength", &TComboBox::MaxLength, &TComboBox::SetMaxLength, 0),

@@ -380,6 +380,11 @@ public:
     void SetStyle(TComboBoxStyle v);
     int DropDownCount() const { return dropDownCount_; }
     void SetDropDownCount(int v);
+    // The height of the list's items: the system's for the font while the box has a
+    // window. A value set here (above 0) is kept but sizes nothing: it is for owner-drawn
+    // boxes, which this library does not make.
+    int ItemHeight() const;
+    void SetItemHeight(int v);
     int MaxLength() const { return maxLength_; }
     void SetMaxLength(int v);
     bool Sorted() const { return sorted_; }
@@ -410,6 +415,7 @@ private:
     mutable int itemIndex_ = -1;
     TComboBoxStyle style_ = csDropDown;
     int dropDownCount_ = 8;
+    int itemHeight_ = 16;
     int maxLength_ = 0;
     bool sorted_ = false;
     bool syncing_ = false;

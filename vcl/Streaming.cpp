@@ -516,6 +516,7 @@ private:
             const size_t dot = text.find('.', start);
             const UnicodeString part = Wide(text.substr(start, dot == std::string::npos ? std::string::npos : dot - start));
             prop = obj->ClassInfo().FindProperty(part);
+            if (!prop) prop = obj->ClassInfo().FindDesignerProperty(part);
             if (!prop) Fail(nameTok.line, L"Property " + fullName + L" does not exist in " + obj->ClassName());
             path += prop->Name;
             if (dot == std::string::npos) break;
@@ -568,6 +569,7 @@ private:
         case TTypeKind::StringList: return std::vector<UnicodeString>();
         case TTypeKind::Binary: return TBytes();
         case TTypeKind::Float: return 0.0;
+        case TTypeKind::Point: return TPoint();
         default: return int64_t(0);
         }
     }
@@ -677,6 +679,24 @@ private:
             }
             lex_.Take();
             return Assign(obj, prop, TValue(std::move(lines)), line);
+        }
+        case TTypeKind::Point: {
+            if (!IsSymbol(t, '(')) WrongValue(prop, lex_.Take());
+            lex_.Take();
+            int32_t xy[2] = {};
+            for (int32_t& n : xy) {
+                const Token v = lex_.Take();
+                if (v.kind != Tok::Integer)
+                    Fail(v.line, L"Two numbers expected for " + prop->Name + L" but " + Describe(v) + L" found");
+                if (v.integer < INT32_MIN || v.integer > INT32_MAX)
+                    Fail(v.line, L"Value " + Wide(v.text) + L" out of range for property " + prop->Name);
+                n = static_cast<int32_t>(v.integer);
+            }
+            if (!IsSymbol(lex_.Peek(), ')'))
+                Fail(lex_.Line(), L"')' expected after the two numbers of " + prop->Name + L" but " +
+                                      Describe(lex_.Peek()) + L" found");
+            lex_.Take();
+            return Assign(obj, prop, TValue(TPoint{xy[0], xy[1]}), line);
         }
         case TTypeKind::Object:
             Fail(t.line, L"Property " + prop->Name + L" is an object: set its properties as " + prop->Name + L".Name");
@@ -843,6 +863,7 @@ bool SameValue(const TValue& a, const TValue& b) {
     if (auto x = std::get_if<std::vector<UnicodeString>>(&a)) return *x == std::get<std::vector<UnicodeString>>(b);
     if (auto x = std::get_if<TObject*>(&a)) return *x == std::get<TObject*>(b);
     if (auto x = std::get_if<TBytes>(&a)) return *x == std::get<TBytes>(b);
+    if (auto x = std::get_if<TPoint>(&a)) return *x == std::get<TPoint>(b);
     if (std::holds_alternative<std::monostate>(a)) return true;
     return false;  // std::any: never equal
 }
@@ -892,56 +913,64 @@ private:
         Line(indent, "end");
     }
 
+    // The published properties, then what a form designer keeps for itself, as the
+    // designer orders them.
     void WriteProperties(const TObject* obj, const TComponent* component, const std::string& prefix,
                          const UnicodeString& keyPrefix, int indent) {
-        for (const TPropInfo* prop : obj->ClassInfo().Properties()) {
-            if (!prop->Get) continue;
-            if (prop->IsStored && !prop->IsStored(obj)) continue;
-            const std::string name = prefix + prop->Name.ToUtf8();
-            const UnicodeString key = keyPrefix + prop->Name;
-            switch (prop->Kind) {
-            case TTypeKind::Object: {
-                const TValue v = prop->Get(obj);
-                const TObject* const* sub = std::get_if<TObject*>(&v);
-                if (sub && *sub && *sub != obj) WriteProperties(*sub, component, name + ".", key + L".", indent);
-                continue;
-            }
-            case TTypeKind::Collection: {
-                const TValue v = prop->Get(obj);
-                const TObject* const* sub = std::get_if<TObject*>(&v);
-                const TCollection* col = sub ? dynamic_cast<const TCollection*>(*sub) : nullptr;
-                if (!col || col->Count() == 0) continue;
-                Line(indent, name + " = <");
-                for (int i = 0; i < col->Count(); ++i) {
-                    Line(indent + 2, "item");
-                    WriteProperties(col->Items(i), component, std::string(), key + L"[" + IntToStr(i) + L"].", indent + 4);
-                    Line(indent + 2, i + 1 == col->Count() ? "end>" : "end");
-                }
-                continue;
-            }
-            case TTypeKind::Method: {
-                const UnicodeString handler = component->HandlerName(key);
-                if (!handler.IsEmpty()) Line(indent, name + " = " + handler.ToUtf8());
-                continue;
-            }
-            case TTypeKind::Component: {
-                const TValue v = prop->Get(obj);
-                const TObject* const* target = std::get_if<TObject*>(&v);
-                const TComponent* ref = target && *target ? dynamic_cast<const TComponent*>(*target) : nullptr;
-                // Only names the reader can resolve again: the root and what it owns.
-                if (ref && !ref->Name().IsEmpty() && (ref == root_ || ref->Owner() == root_))
-                    Line(indent, name + " = " + ref->Name().ToUtf8());
-                continue;
-            }
-            default:
-                break;
-            }
+        for (const TPropInfo* prop : obj->ClassInfo().Properties())
+            WriteProperty(obj, prop, component, prefix, keyPrefix, indent);
+        for (const TPropInfo* prop : obj->ClassInfo().DesignerProperties())
+            WriteProperty(obj, prop, component, prefix, keyPrefix, indent);
+    }
+
+    void WriteProperty(const TObject* obj, const TPropInfo* prop, const TComponent* component, const std::string& prefix,
+                       const UnicodeString& keyPrefix, int indent) {
+        if (!prop->Get) return;
+        if (prop->IsStored && !prop->IsStored(obj)) return;
+        const std::string name = prefix + prop->Name.ToUtf8();
+        const UnicodeString key = keyPrefix + prop->Name;
+        switch (prop->Kind) {
+        case TTypeKind::Object: {
             const TValue v = prop->Get(obj);
-            if (prop->Default && SameValue(v, *prop->Default)) continue;
-            std::string text;
-            if (!ValueText(prop, v, indent, text)) continue;
-            Line(indent, name + " = " + text);
+            const TObject* const* sub = std::get_if<TObject*>(&v);
+            if (sub && *sub && *sub != obj) WriteProperties(*sub, component, name + ".", key + L".", indent);
+            return;
         }
+        case TTypeKind::Collection: {
+            const TValue v = prop->Get(obj);
+            const TObject* const* sub = std::get_if<TObject*>(&v);
+            const TCollection* col = sub ? dynamic_cast<const TCollection*>(*sub) : nullptr;
+            if (!col || col->Count() == 0) return;
+            Line(indent, name + " = <");
+            for (int i = 0; i < col->Count(); ++i) {
+                Line(indent + 2, "item");
+                WriteProperties(col->Items(i), component, std::string(), key + L"[" + IntToStr(i) + L"].", indent + 4);
+                Line(indent + 2, i + 1 == col->Count() ? "end>" : "end");
+            }
+            return;
+        }
+        case TTypeKind::Method: {
+            const UnicodeString handler = component->HandlerName(key);
+            if (!handler.IsEmpty()) Line(indent, name + " = " + handler.ToUtf8());
+            return;
+        }
+        case TTypeKind::Component: {
+            const TValue v = prop->Get(obj);
+            const TObject* const* target = std::get_if<TObject*>(&v);
+            const TComponent* ref = target && *target ? dynamic_cast<const TComponent*>(*target) : nullptr;
+            // Only names the reader can resolve again: the root and what it owns.
+            if (ref && !ref->Name().IsEmpty() && (ref == root_ || ref->Owner() == root_))
+                Line(indent, name + " = " + ref->Name().ToUtf8());
+            return;
+        }
+        default:
+            break;
+        }
+        const TValue v = prop->Get(obj);
+        if (prop->Default && SameValue(v, *prop->Default)) return;
+        std::string text;
+        if (!ValueText(prop, v, indent, text)) return;
+        Line(indent, name + " = " + text);
     }
 
     static bool ValueText(const TPropInfo* prop, const TValue& v, int indent, std::string& text) {
@@ -1005,6 +1034,13 @@ private:
                 text += digits[(*bytes)[i] & 15];
             }
             text += "}";
+            return true;
+        }
+        case TTypeKind::Point: {
+            const TPoint* p = std::get_if<TPoint>(&v);
+            if (!p) return false;
+            const std::string inner(static_cast<size_t>(indent + 2), ' ');
+            text = "(\n" + inner + std::to_string(p->X) + "\n" + inner + std::to_string(p->Y) + ")";
             return true;
         }
         case TTypeKind::StringList: {

@@ -59,6 +59,21 @@ A program registers the set once, before its first form loads: `RegisterControlS
 from `ControlSet.h`.
 )";
 
+constexpr std::string_view kDesignerIntro = R"(
+## Lines kept for the form designer
+
+The form designer writes these lines into its form files for itself, after the
+published properties. The reader takes them and the writer writes them back as they
+were read; they change nothing in the program. `Left` and `Top` of a component that is
+no control (a timer, a menu, an image list) are where it sits on the designer's surface,
+kept in `DesignInfo()` (controls publish a `Left` and `Top` of their own); `DesignSize`
+is the client size a container's anchored children were laid out in; the `Explicit`
+bounds are a control's own before alignment or anchors moved it.
+
+| line | type | in the form files of |
+| --- | --- | --- |
+)";
+
 struct ControlIntro {
     const char* Class;
     const char* Text;
@@ -255,6 +270,7 @@ public:
         SubObjects();
         NamedValues();
         HandlerTypes();
+        DesignerLines(controls);
         PlainClasses();
         return out_;
     }
@@ -301,7 +317,8 @@ private:
         }
         out_ += ", classes without published properties; and [Base classes](#base-classes), "
                 "[Classes of sub-objects](#classes-of-sub-objects), [Named values](#named-values), "
-                "[Handler types](#handler-types).\n";
+                "[Handler types](#handler-types), "
+                "[Lines kept for the form designer](#lines-kept-for-the-form-designer).\n";
     }
 
     void Control(const TClassInfo& info) {
@@ -400,6 +417,8 @@ private:
             return "lines of text";
         case TTypeKind::Binary:
             return "binary data";
+        case TTypeKind::Point:
+            return "point `(X Y)`";
         case TTypeKind::Object:
         case TTypeKind::Collection: {
             if (!p.ValueClass) return "object";
@@ -517,6 +536,27 @@ private:
         out_ += "\n## Handler types\n\n| type | signature |\n| --- | --- |\n";
         for (const auto& [name, signature] : collected_.handlerTypes)
             out_ += "| " + Code(name) + " | " + Code(signature) + " |\n";
+    }
+
+    // Each line by the base class of the controls that brings it in, the bases first.
+    void DesignerLines(const std::vector<const TClassInfo*>& controls) {
+        std::map<std::pair<int, std::string>, const TClassInfo*> classes;  // by depth, then name
+        for (const TClassInfo* info : controls) {
+            int depth = 0;
+            for (const TClassInfo* c = info; c; c = c->Parent()) ++depth;
+            for (const TClassInfo* c = info; c; c = c->Parent()) classes[{--depth, U8(c->Name())}] = c;
+        }
+        out_ += kDesignerIntro;
+        for (const auto& [key, info] : classes) {
+            const TClassInfo* parent = info->Parent();
+            std::vector<const TPropInfo*> own;
+            for (const TPropInfo* p : info->DesignerProperties()) {
+                const auto& inherited = parent ? parent->DesignerProperties() : std::vector<const TPropInfo*>{};
+                if (std::find(inherited.begin(), inherited.end(), p) == inherited.end()) own.push_back(p);
+            }
+            for (const TPropInfo* p : Sorted(own))
+                out_ += "| " + Code(U8(p->Name)) + " | " + TypeText(*p) + " | " + Code(key.second) + " |\n";
+        }
     }
 
     void PlainClasses() {

@@ -230,6 +230,26 @@ TEST(ControlGallery, PreviewsTheApplicationsFormsWithoutItsIcons) {
     }
 }
 
+// A form file as the form designer writes one (DesignerForm.dfm, a resource of these
+// tests): the lines the designer writes for itself are read, and the form shows with its
+// menu and its controls.
+TEST(ControlGallery, PreviewsAFormFileAsTheDesignerWritesIt) {
+    HRSRC found = FindResourceW(nullptr, L"TDESIGNERFORM", MAKEINTRESOURCEW(10));  // RT_RCDATA
+    ASSERT_NE(found, nullptr);
+    const std::string text(static_cast<const char*>(LockResource(LoadResource(nullptr, found))),
+                           SizeofResource(nullptr, found));
+    const std::wstring path = WriteTempFile(L"gallery_designer.dfm", text);
+    Child gallery(L"\"" + path + L"\"");
+    ASSERT_TRUE(gallery.Started());
+    HWND form = WaitForWindow(gallery.Id(), [](HWND h) { return TextOf(h).rfind(L"Designer form", 0) == 0; });
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(TextOf(form), L"Designer form  [handlers not bound: FormCreate, OkButtonClick, Timer1Timer]");
+    EXPECT_EQ(childwindows::Count(form, L"Button"), 1);
+    EXPECT_EQ(childwindows::Count(form, L"ComboBox"), 2);
+    EXPECT_NE(GetMenu(form), nullptr);
+    EXPECT_EQ(CloseAndExit(gallery, form), 0u);
+}
+
 // Thousands of handlers with long names: the title lists the first of them, bounded.
 TEST(ControlGallery, TheTitleOfThousandsOfHandlersIsBounded) {
     std::string text = "object Many: TManyForm\n  Caption = 'Many'\n";

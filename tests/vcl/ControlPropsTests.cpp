@@ -90,9 +90,48 @@ TEST(ControlPropsTest, ShowHintFollowsTheParentUntilSetItself) {
 #include "ExtCtrls.h"
 #include "StdCtrls.h"
 
+#include <set>
 #include <sstream>
 
 namespace {
+
+// The colour names form designers write, read into a control and written back by name:
+// the system colours as the system's colour of their index (COLOR_INACTIVECAPTION is 3,
+// COLOR_MENUBAR 30), the others as fixed colours.
+TEST(ColorNamesTest, EachNameReadsToItsColourAndIsWrittenBackByName) {
+    const struct {
+        const char* name;
+        uint32_t color;
+    } cases[] = {
+        {"clInactiveCaption", 0xFF000003},       {"clCaptionText", 0xFF000009},
+        {"clActiveBorder", 0xFF00000A},          {"clInactiveBorder", 0xFF00000B},
+        {"clAppWorkSpace", 0xFF00000C},          {"clInactiveCaptionText", 0xFF000013},
+        {"clGradientActiveCaption", 0xFF00001B}, {"clGradientInactiveCaption", 0xFF00001C},
+        {"clMenuHighlight", 0xFF00001D},         {"clMenuBar", 0xFF00001E},
+        {"clMoneyGreen", 0x00C0DCC0},            {"clSkyBlue", 0x00F0CAA6},
+        {"clCream", 0x00F0FBFF},                 {"clMedGray", 0x00A4A0A0},
+        {"clHotLight", 0xFF00001A},              {"clWindow", 0xFF000005},
+    };
+    for (const auto& c : cases) {
+        TPanel panel(nullptr);
+        ReadComponentText(&panel, std::string("object P: TPanel\n  Color = ") + c.name + "\nend\n");
+        EXPECT_EQ(static_cast<uint32_t>(panel.Color()), c.color) << c.name;
+        const std::string written = WriteComponentText(&panel);
+        EXPECT_NE(written.find(std::string("\n  Color = ") + c.name + "\n"), std::string::npos) << written;
+    }
+}
+
+// Every system colour has its name, from COLOR_SCROLLBAR (0) to COLOR_MENUBAR (30); 25 is
+// no colour of the system.
+TEST(ColorNamesTest, EverySystemColourHasOneName) {
+    std::multiset<int> indexes;
+    for (const auto& [name, value] : ColorIdents.Values)
+        if ((static_cast<uint32_t>(value) & 0xFF000000u) == 0xFF000000u) indexes.insert(static_cast<int>(value & 0xFF));
+    std::multiset<int> expected;
+    for (int i = 0; i <= 30; ++i)
+        if (i != 25) expected.insert(i);
+    EXPECT_EQ(indexes, expected);
+}
 
 // The published lists of the control set's classes, as their descriptions name them:
 // every name must be ready in the base, and the new defaults must take.

@@ -217,11 +217,45 @@ const TClassInfo& TPictureHolder::StaticClassInfo() {
     return info;
 }
 
+// A widget placed as a control is: Left and Top of its own, published. A form designer
+// keeps the size it laid the widget's contents out in for itself.
+class TPlaced : public TWidget {
+    VCL_CLASS(TPlaced, TWidget)
+public:
+    using TWidget::TWidget;
+    int Left() const { return left_; }
+    void SetLeft(int v) { left_ = v; }
+    int Top() const { return top_; }
+    void SetTop(int v) { top_ = v; }
+    TPoint LaidOutIn() const { return laidOutIn_; }
+    void SetLaidOutIn(TPoint v) { laidOutIn_ = v; }
+
+private:
+    int left_ = 0, top_ = 0;
+    TPoint laidOutIn_;
+};
+const TClassInfo& TPlaced::StaticClassInfo() {
+    static const TClassInfo info = [] {
+        TPropInfo size;
+        size.Name = L"Size";
+        size.Kind = TTypeKind::Point;
+        size.Get = [](const TObject* o) { return TValue(static_cast<const TPlaced*>(o)->LaidOutIn()); };
+        size.Set = [](TObject* o, const TValue& v) { static_cast<TPlaced*>(o)->SetLaidOutIn(std::get<TPoint>(v)); };
+        size.Default = TValue(TPoint());
+        return TClassInfo::Make<TPlaced, TWidget>(L"TPlaced", {
+            IntProp(L"Left", &TPlaced::Left, &TPlaced::SetLeft, std::nullopt),
+            IntProp(L"Top", &TPlaced::Top, &TPlaced::SetTop, std::nullopt),
+            ForDesigner(size),
+        });
+    }();
+    return info;
+}
+
 class StreamingTest : public ::testing::Test {
 protected:
     void SetUp() override {
         RegisterClasses({&TWidget::StaticClassInfo(), &TTestForm::StaticClassInfo(), &TStringList::StaticClassInfo(),
-                         &TGadget::StaticClassInfo(), &TPictureHolder::StaticClassInfo()});
+                         &TGadget::StaticClassInfo(), &TPictureHolder::StaticClassInfo(), &TPlaced::StaticClassInfo()});
         loadedOrder.clear();
     }
 };
@@ -462,6 +496,78 @@ TEST_F(StreamingTest, ReadsSignedDecimalAndHexadecimalIntegers) {
     }
 }
 
+// What a form designer writes for itself: a component's place on its surface and a
+// point, read wherever the designer put them and written after the published properties.
+// A class's own published Left takes the line; the designer's place is then never written.
+TEST_F(StreamingTest, TheDesignersOwnLinesAreKeptAndWrittenAfterThePublishedOnes) {
+    const char* const text = R"(object F: TTestForm
+  Caption = 'f'
+  object Box1: TWidget
+    Left = 16
+    Caption = 'one'
+    Top = -8
+  end
+  object Box2: TPlaced
+    Size = (
+      300
+      -200)
+    Left = 40
+    Top = 24
+    Caption = 'two'
+  end
+  object Box3: TWidget
+    Caption = 'three'
+    Left = 0
+    Top = 0
+  end
+end
+)";
+    TTestForm form(nullptr, TTestForm::Unnamed);
+    ReadComponentText(&form, text);
+    auto* box1 = static_cast<TWidget*>(form.FindComponent(L"Box1"));
+    auto* box2 = static_cast<TPlaced*>(form.FindComponent(L"Box2"));
+    ASSERT_NE(box1, nullptr);
+    ASSERT_NE(box2, nullptr);
+    EXPECT_EQ(box1->DesignInfo(), static_cast<int32_t>(0xFFF80010u));  // Top -8 high, Left 16 low
+    EXPECT_EQ(box2->DesignInfo(), 0);
+    EXPECT_EQ(box2->Left(), 40);
+    EXPECT_EQ(box2->Top(), 24);
+    EXPECT_EQ(box2->LaidOutIn(), (TPoint{300, -200}));
+    // Not published: a list of properties for a program or an inspector leaves them out.
+    EXPECT_EQ(box1->ClassInfo().FindProperty(L"Left"), nullptr);
+    EXPECT_EQ(box2->ClassInfo().FindProperty(L"Size"), nullptr);
+
+    const std::string expected = R"(object F: TTestForm
+  Caption = 'f'
+  object Box1: TWidget
+    Caption = 'one'
+    Left = 16
+    Top = -8
+  end
+  object Box2: TPlaced
+    Caption = 'two'
+    Left = 40
+    Top = 24
+    Size = (
+      300
+      -200)
+  end
+  object Box3: TWidget
+    Caption = 'three'
+  end
+end
+)";
+    const std::string written = WriteComponentText(&form);
+    EXPECT_EQ(written, expected);
+    TTestForm again(nullptr, TTestForm::Unnamed);
+    ReadComponentText(&again, written);
+    EXPECT_EQ(WriteComponentText(&again), written);
+
+    // A place given in code is written as one read from a file.
+    box1->SetDesignInfo(0x00200008);
+    EXPECT_NE(WriteComponentText(&form).find("    Left = 8\n    Top = 32\n"), std::string::npos);
+}
+
 struct BadForm {
     const char* text;
     int line;
@@ -535,6 +641,18 @@ INSTANTIATE_TEST_SUITE_P(
         BadForm{"object F: TTestForm\n  object 1B: TWidget\n  end\nend\n", 2, L"Invalid number"},
         BadForm{"object F: TTestForm\n  object : TWidget\n  end\nend\n", 2, L"Component name expected"},
         BadForm{"", 1, L"'object' expected"},
+        BadForm{"object F: TTestForm\n  object B: TWidget\n    Left = 32768\n  end\nend\n", 3,
+                L"32768 out of range for property Left"},
+        BadForm{"object F: TTestForm\n  object B: TWidget\n    Top = -32769\n  end\nend\n", 3, L"out of range"},
+        BadForm{"object F: TTestForm\n  object B: TWidget\n    Right = 1\n  end\nend\n", 3,
+                L"Property Right does not exist in TWidget"},
+        BadForm{"object F: TTestForm\n  object B: TPlaced\n    Size = (\n      300)\n  end\nend\n", 4,
+                L"Two numbers expected for Size"},
+        BadForm{"object F: TTestForm\n  object B: TPlaced\n    Size = (1 2\n 3)\n  end\nend\n", 4, L"')' expected"},
+        BadForm{"object F: TTestForm\n  object B: TPlaced\n    Size = (1 2147483648)\n  end\nend\n", 3,
+                L"2147483648 out of range for property Size"},
+        BadForm{"object F: TTestForm\n  object B: TPlaced\n    Size = 300\n  end\nend\n", 3, L"Size"},
+        BadForm{"object F: TTestForm\n  object B: TPlaced\n    Size = ('a' 'b')\n  end\nend\n", 3, L"Two numbers"},
         BadForm{"object F: TTestForm\n  Caption = '\xE7\xB5\x82\nend\n", 2, L"Unterminated"}));
 
 // A form file written for another program, read by a previewer: its root class unknown
