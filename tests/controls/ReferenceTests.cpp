@@ -114,7 +114,8 @@ TEST(ControlReference, TheHeaderNamedForEachClassDeclaresIt) {
     for (const std::pair<std::string, std::string>& expected :
          {std::pair<std::string, std::string>{"TCuteButton", "CuteBtn.h"}, {"AAFont", "AAFont.h"},
           {"TForm", "Forms.h"}, {"TControl", "Controls.h"}, {"TFont", "Graphics.h"}})
-        EXPECT_NE(std::find(named.begin(), named.end(), expected), named.end()) << expected.first;
+        EXPECT_TRUE(std::find(named.begin(), named.end(), expected) != named.end())
+            << "the document does not name " << expected.second << " for " << expected.first;
     for (const auto& [className, header] : named) {
         const std::string text = HeaderText(header);
         if (text.empty()) {
@@ -140,19 +141,24 @@ TEST(ControlReference, AHeaderIsTakenToDeclareOnlyWhatItDeclares) {
     EXPECT_EQ(named, (std::vector<std::pair<std::string, std::string>>{{"TFoo", "Foo.h"}, {"TBaz", "Baz.h"}}));
 }
 
+struct Picture {
+    const char* what;
+    forged::Bytes bytes;
+};
+
 // A picture file of each format the reader tells, truly decodable.
-std::map<TPictureFormat, forged::Bytes> PictureOfEachFormat() {
+std::map<TPictureFormat, Picture> PictureOfEachFormat() {
     TBitmap bitmap;
     bitmap.SetPixelFormat(pf24bit);
     bitmap.SetSize(3, 2);
     const TBytes bmp = bitmap.SaveToBytes();
     return {
-        {TPictureFormat::Bmp, forged::Bytes(bmp.begin(), bmp.end())},
-        {TPictureFormat::Png, forged::Png(2, 1)},
-        {TPictureFormat::Jpeg, forged::Jpeg(8, 8)},
-        {TPictureFormat::Gif, forged::Gif(1, 1)},
-        {TPictureFormat::Ico, forged::Ico({forged::IconDib(0xFF0000)})},
-        {TPictureFormat::Tiff, forged::Tiff({{2, 1}})},
+        {TPictureFormat::Bmp, {"a bitmap", forged::Bytes(bmp.begin(), bmp.end())}},
+        {TPictureFormat::Png, {"a PNG", forged::Png(2, 1)}},
+        {TPictureFormat::Jpeg, {"a JPEG", forged::Jpeg(8, 8)}},
+        {TPictureFormat::Gif, {"a GIF", forged::Gif(1, 1)}},
+        {TPictureFormat::Ico, {"an icon", forged::Ico({forged::IconDib(0xFF0000)})}},
+        {TPictureFormat::Tiff, {"a TIFF", forged::Tiff({{2, 1}})}},
     };
 }
 
@@ -167,11 +173,11 @@ TPictureFormat WrittenFormat(const wchar_t* graphicClass) {
 // data) come from PictureFormats(): each of them loads into the picture viewer as the
 // class it names, and is written back in form data under that class.
 TEST(ControlReference, EachPictureFormatLoadsIntoTheClassTheDocumentNames) {
-    const std::map<TPictureFormat, forged::Bytes> pictures = PictureOfEachFormat();
-    for (const auto& [format, bytes] : pictures)
+    const std::map<TPictureFormat, Picture> pictures = PictureOfEachFormat();
+    for (const auto& [format, picture] : pictures)
         EXPECT_TRUE(std::any_of(PictureFormats().begin(), PictureFormats().end(),
                                 [&](const TPictureFormatInfo& f) { return f.Format == format; }))
-            << "format " << static_cast<int>(format) << " loads but the document does not list it";
+            << picture.what << " picture is read, but its format is not among those the document lists";
     displaykit::TempDir dir;
     for (const TPictureFormatInfo& f : PictureFormats()) {
         const std::string name = UnicodeString(f.Name).ToUtf8();
@@ -180,27 +186,28 @@ TEST(ControlReference, EachPictureFormatLoadsIntoTheClassTheDocumentNames) {
             ADD_FAILURE() << "no picture of the format " << name << " to load";
             continue;
         }
-        EXPECT_EQ(PictureFormatOf(it->second.data(), it->second.size()), f.Format) << name;
+        const forged::Bytes& bytes = it->second.bytes;
+        EXPECT_EQ(PictureFormatOf(bytes.data(), bytes.size()), f.Format) << name;
         const std::wstring path = dir.File(L"picture");  // no extension: the bytes tell
         HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
         ASSERT_NE(file, INVALID_HANDLE_VALUE);
         DWORD written = 0;
-        WriteFile(file, it->second.data(), static_cast<DWORD>(it->second.size()), &written, nullptr);
+        WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
         CloseHandle(file);
 
         TImageControl viewer(nullptr);
         ASSERT_TRUE(viewer.LoadFromFile(UnicodeString(path.c_str()))) << name << ": " << viewer.LastError().ToUtf8();
         ASSERT_NE(viewer.Picture(), nullptr);
         ASSERT_NE(viewer.Picture()->Graphic(), nullptr) << name;
-        EXPECT_EQ(viewer.Picture()->Graphic()->ClassName(), UnicodeString(f.GraphicClass)) << name;
+        const std::string graphicClass = UnicodeString(f.GraphicClass).ToUtf8();
+        EXPECT_EQ(viewer.Picture()->Graphic()->ClassName().ToUtf8(), graphicClass) << name;
         // Form data: the class name as a short string, then a file of the class's format.
         const TBytes data = viewer.Picture()->Data();
-        const std::string graphicClass = UnicodeString(f.GraphicClass).ToUtf8();
         ASSERT_GT(data.size(), 1 + graphicClass.size()) << name;
         EXPECT_EQ(data[0], graphicClass.size()) << name;
         EXPECT_EQ(std::string(data.begin() + 1, data.begin() + 1 + data[0]), graphicClass) << name;
-        EXPECT_EQ(PictureFormatOf(data.data() + 1 + data[0], data.size() - 1 - data[0]), WrittenFormat(f.GraphicClass))
-            << name;
+        EXPECT_TRUE(PictureFormatOf(data.data() + 1 + data[0], data.size() - 1 - data[0]) == WrittenFormat(f.GraphicClass))
+            << name << ": the data after the class name is not of the format the class writes";
     }
 }
 
@@ -210,7 +217,11 @@ TEST(PictureDataScript, ItsBlocksLoadAsThePicturesTheyWereMadeFrom) {
     const std::string text = ResourceText(L"PICTURE_DATA_FORM", MAKEINTRESOURCEW(10));
     ASSERT_FALSE(text.empty());
     TForm form(nullptr);
-    ASSERT_NO_THROW(ReadComponentText(&form, text)) << text;
+    try {
+        ReadComponentText(&form, text);
+    } catch (const Exception& e) {
+        FAIL() << "the form made by the script does not load: " << e.Message().ToUtf8();
+    }
     struct Size {
         int width, height;
     };
@@ -225,7 +236,7 @@ TEST(PictureDataScript, ItsBlocksLoadAsThePicturesTheyWereMadeFrom) {
         }
         const TGraphic* graphic = image->Picture()->Graphic();
         ASSERT_NE(graphic, nullptr) << name;
-        EXPECT_EQ(graphic->ClassName(), UnicodeString(f.GraphicClass)) << name;
+        EXPECT_EQ(graphic->ClassName().ToUtf8(), UnicodeString(f.GraphicClass).ToUtf8()) << name;
         ASSERT_TRUE(sizes.count(name)) << name;
         EXPECT_EQ(image->Picture()->Width(), sizes.at(name).width) << name;
         EXPECT_EQ(image->Picture()->Height(), sizes.at(name).height) << name;
