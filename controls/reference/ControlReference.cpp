@@ -623,7 +623,7 @@ private:
         std::string cell;
         for (const TEventTypeName& t : types) {
             collected_.handlerTypes[U8(t.Name)] = U8(t.Signature);
-            cell += (cell.empty() ? "" : " or ") + Link(U8(t.Name), U8(t.Name));
+            cell += (cell.empty() ? "" : " or ") + Link(U8(t.Name), "Handler types");
         }
         if (cell.empty()) throw std::runtime_error("no name for the handler type of " + U8(p.Name));
         out_ += "| " + Code(U8(p.Name)) + " | " + cell + " |\n";

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -145,6 +146,31 @@ struct Picture {
     const char* what;
     forged::Bytes bytes;
 };
+
+// The anchor a Markdown viewer gives a heading: "## Base classes" is #base-classes.
+std::string AnchorOf(const std::string& heading) {
+    std::string anchor;
+    for (const char c : heading) {
+        if (std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_')
+            anchor += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        else if (c == ' ')
+            anchor += '-';
+    }
+    return anchor;
+}
+
+TEST(ControlReference, EveryLinkLeadsToAHeading) {
+    const std::string document = ControlReferenceText();
+    std::map<std::string, int> headings;
+    static const std::regex heading("#+ (.+)"), link(R"re(\]\(#([^)]+)\))re");
+    for (const std::string& line : Lines(document)) {
+        std::smatch m;
+        if (std::regex_match(line, m, heading)) ++headings[AnchorOf(m[1])];
+    }
+    for (const auto& [anchor, count] : headings) EXPECT_EQ(count, 1) << "two headings make #" << anchor;
+    for (auto it = std::sregex_iterator(document.begin(), document.end(), link); it != std::sregex_iterator(); ++it)
+        EXPECT_TRUE(headings.count((*it)[1])) << "no heading for the link " << it->str();
+}
 
 // A picture file of each format the reader tells, truly decodable.
 std::map<TPictureFormat, Picture> PictureOfEachFormat() {
