@@ -665,6 +665,8 @@ private:
     UnicodeString resources_;
 };
 
-// Registers every class of the library that a form file may name (idempotent; the
-// form-file reader calls it before it looks up a class).
+// The library's classes that a form file may name: the form first, then by unit.
+const std::vector<const TClassInfo*>& StandardClasses();
+// Registers each of them (idempotent; the form-file reader calls it before it looks up
+// a class).
 void RegisterStandardClasses();

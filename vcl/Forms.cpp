@@ -2,6 +2,7 @@
 // navigation and the handling of exceptions that escape event handlers.
 #include "Forms.h"
 
+#include "Menus.h"  // the class the Menu property names
 #include "SysUtils.h"
 #include "WinDpi.h"
 
@@ -27,11 +28,12 @@ TPropInfo Ignored(const wchar_t* name, TTypeKind kind) {
     return p;
 }
 
-// The form file's Menu = MainMenu; TMainMenu is known only to the menu unit.
+// The form file's Menu = MainMenu; the menu unit does the rest through the hooks.
 TPropInfo MenuProp() {
     TPropInfo p;
     p.Name = L"Menu";
     p.Kind = TTypeKind::Component;
+    p.ValueClass = &TMainMenu::StaticClassInfo;
     p.Get = [](const TObject* o) {
         TMainMenu* menu = static_cast<const TForm*>(o)->Menu();
         TComponent* c = (menu && TForm::MenuHooks.Component) ? TForm::MenuHooks.Component(menu) : nullptr;
@@ -134,6 +136,8 @@ const TClassInfo& TForm::StaticClassInfo() {
             BoolProp(L"Scaled", &TForm::Scaled, &TForm::SetScaled, true),
             IntProp(L"PixelsPerInch", &TForm::PixelsPerInch, &TForm::SetPixelsPerInch, std::nullopt),
             BoolProp(L"Visible", &TControl::Visible, &TControl::SetVisible, false),
+            // A form has no parent to take a font from: it starts with a font of its own.
+            Publish(L"ParentFont", false),
             MenuProp(),
             ComponentProp(L"ActiveControl", &TForm::ActiveControl, &TForm::SetActiveControl),
             EventProp(L"OnCreate", &TForm::OnCreate),

@@ -1278,17 +1278,38 @@ std::optional<TSize> TiffSize(const uint8_t* data, size_t size) {
 
 }  // namespace
 
+const std::vector<TPictureFormatInfo>& PictureFormats() {
+    using namespace std::string_view_literals;
+    static const std::vector<TPictureFormatInfo> formats{
+        {TPictureFormat::Bmp, L"BMP", {"BM"sv}, nullptr, L"TBitmap"},
+        {TPictureFormat::Png, L"PNG", {"\x89PNG\r\n\x1A\n"sv}, nullptr, L"TPngImage"},
+        {TPictureFormat::Jpeg, L"JPEG", {"\xFF\xD8\xFF"sv}, nullptr, L"TJPEGImage"},
+        {TPictureFormat::Gif, L"GIF", {"GIF87a"sv, "GIF89a"sv}, nullptr, L"TGIFImage"},
+        // An icon directory starts with its reserved word, its type 1 and its image count.
+        {TPictureFormat::Ico, L"ICO", {"\0\0\1\0"sv}, L"an image count above 0", L"TIcon"},
+        // A TIFF's first page is read into a bitmap.
+        {TPictureFormat::Tiff, L"TIFF", {"II*\0"sv, "MM\0*"sv}, nullptr, L"TBitmap"},
+    };
+    return formats;
+}
+
 TPictureFormat PictureFormatOf(const uint8_t* data, size_t size) {
-    static const uint8_t png[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
     if (!data) return TPictureFormat::Unknown;
-    auto startsWith = [&](const void* sig, size_t n) { return size >= n && std::memcmp(data, sig, n) == 0; };
-    if (startsWith(png, 8)) return TPictureFormat::Png;
-    if (startsWith("\xFF\xD8\xFF", 3)) return TPictureFormat::Jpeg;
-    if (startsWith("GIF87a", 6) || startsWith("GIF89a", 6)) return TPictureFormat::Gif;
-    if (startsWith("II*\0", 4) || startsWith("MM\0*", 4)) return TPictureFormat::Tiff;
-    if (startsWith("\0\0\1\0", 4) && size >= 6 && Get16(data + 4) > 0) return TPictureFormat::Ico;
-    if (startsWith("BM", 2)) return TPictureFormat::Bmp;
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    for (const TPictureFormatInfo& f : PictureFormats()) {
+        if (std::none_of(f.Signatures.begin(), f.Signatures.end(),
+                         [&](std::string_view sig) { return bytes.starts_with(sig); }))
+            continue;
+        if (f.Format == TPictureFormat::Ico && !(size >= 6 && Get16(data + 4) > 0)) continue;
+        return f.Format;
+    }
     return TPictureFormat::Unknown;
+}
+
+UnicodeString PictureFormatNames() {
+    UnicodeString names;
+    for (const TPictureFormatInfo& f : PictureFormats()) names += (names.IsEmpty() ? L"" : L", ") + UnicodeString(f.Name);
+    return names;
 }
 
 std::optional<TSize> StatedPictureSize(const uint8_t* data, size_t size) {
@@ -2311,7 +2332,7 @@ void TPicture::SetResourceName(const UnicodeString& name) {
 
 namespace {
 
-const wchar_t kKnownFormats[] = L"a picture of a known format (BMP, PNG, JPEG, GIF, ICO, TIFF)";
+UnicodeString KnownFormats() { return L"a picture of a known format (" + PictureFormatNames() + L")"; }
 
 // A TIFF picture's first page as a bitmap, on white where it has transparent parts.
 std::unique_ptr<TBitmap> TiffBitmap(const uint8_t* data, size_t size) {
@@ -2344,7 +2365,7 @@ std::unique_ptr<TGraphic> ReadPicture(TPictureFormat format, TBytes&& bytes, boo
     case TPictureFormat::Png: encoded = std::make_unique<TPngImage>(); break;
     case TPictureFormat::Jpeg: encoded = std::make_unique<TJPEGImage>(); break;
     case TPictureFormat::Gif: encoded = std::make_unique<TGIFImage>(); break;
-    default: throw EInvalidGraphic(UnicodeString(L"The data is not ") + kKnownFormats);
+    default: throw EInvalidGraphic(L"The data is not " + KnownFormats());
     }
     encoded->LoadFromBytes(std::move(bytes));
     return encoded;
@@ -2371,7 +2392,7 @@ void TPicture::LoadFromBytes(const uint8_t* data, size_t size) {
 void TPicture::LoadFromFile(const UnicodeString& fileName) {
     TBytes bytes = ReadFileBytes(fileName);
     if (PictureFormatOf(bytes.data(), bytes.size()) == TPictureFormat::Unknown)
-        throw EInvalidGraphic(L"The file " + fileName + L" is not " + kKnownFormats);
+        throw EInvalidGraphic(L"The file " + fileName + L" is not " + KnownFormats());
     Load(std::move(bytes));
 }
 

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
+#include <vector>
 
 // TPoint comes with Classes.h: a property's value may be one.
 struct TRect {
@@ -334,7 +336,18 @@ void CheckPictureSize(int64_t width, int64_t height);
 
 // The picture file formats the library reads, told from a file's first bytes.
 enum class TPictureFormat { Unknown, Bmp, Png, Jpeg, Gif, Ico, Tiff };
+struct TPictureFormatInfo {
+    TPictureFormat Format;
+    const wchar_t* Name;                        // "PNG"
+    std::vector<std::string_view> Signatures;  // a file starts with one of them
+    const wchar_t* AlsoNeeds;                  // what else its first bytes must hold; nullptr: nothing
+    const wchar_t* GraphicClass;               // the class a picture of this format is read into
+};
+// Every format PictureFormatOf tells, in the order messages name them.
+const std::vector<TPictureFormatInfo>& PictureFormats();
 TPictureFormat PictureFormatOf(const uint8_t* data, size_t size);
+// "BMP, PNG, JPEG, GIF, ICO, TIFF": the formats as messages name them.
+UnicodeString PictureFormatNames();
 // The size a bitmap, PNG, JPEG, GIF or TIFF file states in its headers, found without
 // decoding: a bitmap's info header, a PNG's IHDR, a JPEG's frame header, a GIF's screen
 // grown to hold each of its frames, the widest and tallest of a TIFF's pages. None when

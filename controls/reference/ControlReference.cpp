@@ -2,6 +2,8 @@
 
 #include "Classes.h"
 #include "ControlSet.h"
+#include "Controls.h"
+#include "Graphics.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -23,11 +25,12 @@ constexpr std::string_view kPreamble = R"(# Control set reference
 <!-- Made by reference_gen.exe from the classes' own property descriptions; do not edit.
      After a change of a control: bash scripts/reference.sh -->
 
-Every control of the set on the palette page "QVRN": the header to include, the class it
-derives from, its published properties and its events. The tables are made from the
-classes' own property descriptions, the ones the form-file reader and writer use, and a
-test of the control set fails when this file and the classes differ
-(`bash scripts/reference.sh` writes it again).
+Every control of the set on the palette page "QVRN", and every class of the class library
+that a form file may hold beside them: the header to include, the class it derives from,
+its published properties and its events. The tables are made from the classes' own
+property descriptions, the ones the form-file reader and writer use, and a test of the
+control set fails when this file and the classes differ, or a header named here does not
+declare its class (`bash scripts/reference.sh` writes it again).
 
 How to read the tables:
 
@@ -56,7 +59,8 @@ How to read the tables:
   inherited property anew, with a default of its own: it is then in its own table.
 
 A program registers the set once, before its first form loads: `RegisterControlSet()`
-from `ControlSet.h`.
+from `ControlSet.h`. The class library's own classes need no registration: the form-file
+reader registers them before it reads its first form.
 )";
 
 constexpr std::string_view kDesignerIntro = R"(
@@ -134,13 +138,14 @@ clicks that queue up while `OnClick` runs are dropped.)"},
 below it (`tlTop`) or beside it (`tlCenter`). With `PactureNum` above 1 the picture is a
 strip of two images side by side, the left one for the enabled and the right one for
 the disabled button.)"},
-    {"TImageControl", R"(A picture viewer (bmp, ico, png, jpg, gif): natural size, `Zoom` (1 to 999 %), or
-shrunk to fit keeping the aspect (`Proportional`), optionally centred and framed. Load a
-picture with `bool LoadFromFile(name)` (a `UnicodeString` for any path, an `AnsiString`
-in the system code page): it returns false instead of raising, and `LastError()` gives
-the reason. `SetGraphic(graphic)` shows a graphic of the program, `Clear()` empties the
-control. `Picture()` is null until a picture is loaded, and again after `Clear()` or a
-failure.)"},
+    {"TImageControl", R"(A picture viewer for {{picture formats}} pictures, each told from the file's first
+bytes whatever its name (see [Picture data in form files](#picture-data-in-form-files)):
+natural size, `Zoom` (1 to 999 %), or shrunk to fit keeping the aspect (`Proportional`),
+optionally centred and framed. Load a picture with `bool LoadFromFile(name)` (a
+`UnicodeString` for any path, an `AnsiString` in the system code page): it returns false
+instead of raising, and `LastError()` gives the reason. `SetGraphic(graphic)` shows a
+graphic of the program, `Clear()` empties the control. `Picture()` is null until a
+picture is loaded, and again after `Clear()` or a failure.)"},
     {"TPaintPanel", R"(A `TPanel` that its user paints: `OnPaint` runs before the panel's own face (drawn
 only while `DefaultPaint` is on; the active face while `Active` is on) and
 `OnPaintAfter` after it, both drawing on `Canvas`. `OnFileDrop` hands over the names of
@@ -156,6 +161,70 @@ anti-aliased caption, each with its own transparency (`AlphaBlend` and
 `AlphaBlendValue`, `StrAlphaBlend` and `StrAlphaBlendValue`), and an optional border. With
 `IsQuantum` on, markers in the caption make superscripts, subscripts and overbars;
 `DrawNotationText` draws such a text on any canvas.)"},
+
+    // The class library's classes that form files hold beside the set.
+    {"TForm", R"(A top-level window built from its form file, the program resource named after its
+class in capitals (`TPRICEFORM`): a derived form's constructor calls `ReadFormResource()`,
+and `DefineBindings` names its fields and handlers (see the README's recipe).
+`ShowModal()` runs until `ModalResult` is set and returns it; `Close()` asks
+`OnCloseQuery`, then `OnClose`. Enter and Esc press the form's `Default` and `Cancel`
+buttons. `Menu` names a `TMainMenu` and `ActiveControl` the control focused first.)"},
+    {"TImageList", R"(Small pictures of one size (`Width` × `Height`) for menus and list views:
+`ResourceImages` names icon resources of the program to load ("ICON:OPEN;ICON:SAVE");
+in code `Add(bitmap, mask)` and `AddIcon(icon)` add one and give its index.)"},
+    {"TLabel", R"(Text painted on its parent, without a window of its own; `AutoSize` fits it to
+the caption unless `WordWrap` is on.)"},
+    {"TEdit", R"(A one-line entry field (the system's EDIT). `Text` is its text, `OnChange` follows
+each change; `SelectAll()` and the `SelStart` and `SelLength` accessors work on the
+selection.)"},
+    {"TMemo", R"(A multi-line entry field. `Lines` is its text line by line (`Lines()->Add(...)`);
+`Text` is the whole, lines joined by CR LF.)"},
+    {"TButton", R"(A push button. `OnClick` runs on a click, Space, or Enter and Esc for the form's
+`Default` and `Cancel` button; a `ModalResult` other than `mrNone` is handed to the form
+on the click and ends its `ShowModal()`.)"},
+    {"TCheckBox", R"(A check box; `OnClick` runs whenever its state changes, by the user or from code
+(`SetChecked(v)`).)"},
+    {"TRadioButton", R"(A radio button: checking one unchecks the other radio buttons of the same parent;
+`OnClick` runs when it becomes checked.)"},
+    {"TGroupBox", R"(A framed container with a caption; the controls inside it are its children in
+the form file.)"},
+    {"TComboBox", R"(A drop-down list, with an edit field in `Style` `csDropDown`. `Items` are its
+lines, `ItemIndex` the chosen one (-1 none); `OnChange` follows the user's choice.)"},
+    {"TBitBtn", R"(A `TButton` with a picture beside its caption: `Glyph` holds `NumGlyphs`
+pictures side by side (normal first), its bottom-left pixel naming the transparent
+colour. `Kind` presets caption, `Default`, `Cancel` and `ModalResult`; `bkClose`
+closes the form.)"},
+    {"TSpeedButton", R"(A button without a window, painted on its parent. With `GroupIndex` above 0
+it stays down after a click and raises the other buttons of its group and parent;
+`AllowAllUp` lets the last one come up again. A `Flat` button shows its edge only
+under the mouse.)"},
+    {"TPanel", R"(A container that paints its bevels (`BevelOuter`, `BevelInner`), background and
+caption; aligned children fill the area inside the bevels and the border.)"},
+    {"TRadioGroup", R"(A group box holding one radio button per line of `Items`, in `Columns`;
+`ItemIndex` is the checked one (-1 none), and a change of it runs `OnClick` as the
+user's click does.)"},
+    {"TImage", R"(A picture on its parent, without a window: natural size, `Stretch`ed, or shrunk
+to fit keeping the aspect (`Proportional`), optionally `Center`ed. `Picture` holds it;
+see [Picture data in form files](#picture-data-in-form-files).)"},
+    {"TShape", R"(A rectangle, square, rounded one, ellipse or circle (`Shape`) drawn with `Pen` and
+filled with `Brush`.)"},
+    {"TBevel", R"(A lowered or raised (`Style`) box, frame or line (`Shape`), painted on its parent.)"},
+    {"TTimer", R"(Runs `OnTimer` every `Interval` milliseconds while `Enabled`. Changing either
+starts the period afresh; one read from a form file starts once the form has loaded.)"},
+    {"TTabControl", R"(A row of tabs (`Tabs`, one a line) over one page area, which an `alClient`
+child fills. The user's switch asks `OnChanging`, which may refuse, and then reports
+`OnChange`; setting `TabIndex` from code raises neither.)"},
+    {"TListView", R"(A list of items as icons, a list or a report with `Columns` (`ViewStyle`). The
+items are made in code: `Items()->Add()` gives a `TListItem` with `Caption` and
+`SubItems`.)"},
+    {"TMainMenu", R"(The menu bar of the form that names it in `Menu`. Its items are `TMenuItem`
+objects nested inside it in the form file; `Images` gives their pictures.)"},
+    {"TPopupMenu", R"(A menu that pops up on a right click of a control that names it in
+`PopupMenu` (while `AutoPopup` is on), or at `Popup(x, y)`; `OnPopup` runs first. Its
+items are `TMenuItem` objects nested inside it.)"},
+    {"TMenuItem", R"(One item of a menu, nested in its menu or in another item, whose submenu it
+then makes. A `Caption` of "-" is a separator line; `OnClick` runs when it is chosen or
+its `ShortCut` is pressed.)"},
 };
 
 struct PlainClass {
@@ -248,6 +317,88 @@ std::string JoinNames(const TIdentMap& idents) {
     return out;
 }
 
+// The controls of the set, in the order of the palette.
+std::vector<const TClassInfo*> SetControls() {
+    RegisterControlSet();
+    std::vector<const TClassInfo*> controls;
+    for (const auto& [page, info] : RegisteredComponents())
+        if (page == L"QVRN" && std::find(controls.begin(), controls.end(), info) == controls.end())
+            controls.push_back(info);
+    return controls;
+}
+
+// The class library's classes that a form file may name, beside the set's.
+std::vector<const TClassInfo*> LibraryClasses() {
+    const std::vector<const TClassInfo*> set = SetControls();
+    std::vector<const TClassInfo*> library;
+    for (const TClassInfo* info : StandardClasses())
+        if (std::find(set.begin(), set.end(), info) == set.end()) library.push_back(info);
+    return library;
+}
+
+// "BMP, PNG and TIFF"
+std::string Enumerate(const std::vector<std::string>& items, const char* last = " and ") {
+    std::string out;
+    for (size_t i = 0; i < items.size(); ++i) out += (i == 0 ? "" : i + 1 == items.size() ? last : ", ") + items[i];
+    return out;
+}
+
+// Facts the hand-written texts name, taken from the code: "{{picture formats}}" is the
+// list of formats the picture reader tells from their bytes.
+std::string Expand(std::string text) {
+    std::vector<std::string> formats;
+    for (const TPictureFormatInfo& f : PictureFormats()) formats.push_back(U8(f.Name));
+    const std::pair<std::string, std::string> facts[] = {{"{{picture formats}}", Enumerate(formats)}};
+    for (const auto& [key, value] : facts)
+        for (size_t at; (at = text.find(key)) != std::string::npos;) text.replace(at, key.size(), value);
+    if (const size_t at = text.find("{{"); at != std::string::npos)
+        throw std::runtime_error("no such fact: " + text.substr(at, text.find("}}", at) + 2 - at));
+    return text;
+}
+
+std::string Hex(std::string_view bytes, const char* separator = " ") {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string out;
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        if (!out.empty()) out += separator;
+        out += {digits[b >> 4], digits[b & 15]};
+    }
+    return out;
+}
+
+// A picture file's first bytes as the reference shows them: `42 4D` (BM).
+std::string SignatureText(std::string_view sig) {
+    std::string out = Code(Hex(sig));
+    if (std::all_of(sig.begin(), sig.end(), [](char c) { return c > ' ' && c < 0x7F; }))
+        out += " (" + std::string(sig) + ")";
+    return out;
+}
+
+// The message TPicture gives for the picture data; the document quotes the code's own.
+std::string RefusalOf(std::string_view data) {
+    TPicture picture;
+    try {
+        picture.SetData(TBytes(data.begin(), data.end()));
+    } catch (const Exception& e) {
+        return e.Message().ToUtf8();
+    }
+    throw std::runtime_error("picture data taken: " + Hex(data));
+}
+
+const TPictureFormatInfo& FormatInfo(TPictureFormat format) {
+    for (const TPictureFormatInfo& f : PictureFormats())
+        if (f.Format == format) return f;
+    throw std::runtime_error("no such picture format");
+}
+
+// The format a graphic class writes its pictures in: the first format read into it.
+const TPictureFormatInfo& WrittenFormat(const wchar_t* graphicClass) {
+    for (const TPictureFormatInfo& f : PictureFormats())
+        if (std::wstring_view(f.GraphicClass) == graphicClass) return f;
+    throw std::runtime_error("no format for " + U8(graphicClass));
+}
+
 // Everything the document links to, collected while the tables are written.
 struct Collected {
     std::map<std::string, const TClassInfo*> subObjects;  // by class name
@@ -255,34 +406,32 @@ struct Collected {
     std::map<std::string, std::string> handlerTypes;      // name -> signature
     std::map<std::string, std::set<const TPropInfo*>> baseProps;  // introducer -> properties
     std::map<std::string, const TClassInfo*> bases;
+    std::set<std::string> pictureProps, graphicProps;  // properties holding a TPicture, a TGraphic
 };
 
 class Writer {
 public:
     std::string Run() {
-        RegisterControlSet();
         out_ += kPreamble;
-        const std::vector<const TClassInfo*> controls = Controls();
-        CheckIntros(controls);
-        Contents(controls);
-        for (const TClassInfo* info : controls) Control(*info);
+        const std::vector<const TClassInfo*> controls = SetControls(), library = LibraryClasses();
+        for (const TClassInfo* info : controls) sections_.insert(U8(info->Name()));
+        for (const TClassInfo* info : library) sections_.insert(U8(info->Name()));
+        std::vector<const TClassInfo*> all = controls;
+        all.insert(all.end(), library.begin(), library.end());
+        CheckIntros(all);
+        Contents(controls, library);
+        for (const TClassInfo* info : all) Control(*info);
         Bases();
         SubObjects();
+        PictureData();
         NamedValues();
         HandlerTypes();
-        DesignerLines(controls);
+        DesignerLines(all);
         PlainClasses();
         return out_;
     }
 
 private:
-    static std::vector<const TClassInfo*> Controls() {
-        std::vector<const TClassInfo*> controls;
-        for (const auto& [page, info] : RegisteredComponents())
-            if (page == L"QVRN" && std::find(controls.begin(), controls.end(), info) == controls.end())
-                controls.push_back(info);
-        return controls;
-    }
 
     static const char* IntroOf(const TClassInfo& info) {
         for (const ControlIntro& i : kIntros)
@@ -297,26 +446,34 @@ private:
         for (const ControlIntro& i : kIntros)
             if (std::none_of(controls.begin(), controls.end(),
                              [&](const TClassInfo* c) { return U8(c->Name()) == i.Class; }))
-                throw std::runtime_error(std::string("introduction for a class not on the palette: ") + i.Class);
+                throw std::runtime_error(std::string("introduction for a class the document does not list: ") +
+                                         i.Class);
     }
 
     static std::string Header(const TClassInfo& info) { return U8(info.UnitName()) + ".h"; }
 
-    void Contents(const std::vector<const TClassInfo*>& controls) {
-        out_ += "\n## Contents\n\n| control | header | derives from |\n| --- | --- | --- |\n";
-        for (const TClassInfo* info : controls) {
+    static std::string ContentsTable(const char* what, const std::vector<const TClassInfo*>& classes) {
+        std::string out = "| " + std::string(what) + " | header | derives from |\n| --- | --- | --- |\n";
+        for (const TClassInfo* info : classes) {
             const std::string name = U8(info->Name());
-            out_ += "| " + Link(name, name) + " | " + Code(Header(*info)) + " | " +
-                    Code(U8(info->Parent()->Name())) + " |\n";
+            out += "| " + Link(name, name) + " | " + Code(Header(*info)) + " | " + Code(U8(info->Parent()->Name())) +
+                   " |\n";
         }
+        return out;
+    }
+
+    void Contents(const std::vector<const TClassInfo*>& controls, const std::vector<const TClassInfo*>& library) {
+        out_ += "\n## Contents\n\nThe control set:\n\n" + ContentsTable("control", controls);
+        out_ += "\nThe class library's classes that a form file may hold:\n\n" + ContentsTable("class", library);
         out_ += "\nAlso: ";
         bool first = true;
         for (const PlainClass& c : kPlainClasses) {
             out_ += std::string(first ? "" : ", ") + Link(c.Class, c.Class) + " (" + Code(c.Header) + ")";
             first = false;
         }
-        out_ += ", classes without published properties; and [Base classes](#base-classes), "
-                "[Classes of sub-objects](#classes-of-sub-objects), [Named values](#named-values), "
+        out_ += ", classes of the set without published properties; and [Base classes](#base-classes), "
+                "[Classes of sub-objects](#classes-of-sub-objects), "
+                "[Picture data in form files](#picture-data-in-form-files), [Named values](#named-values), "
                 "[Handler types](#handler-types), "
                 "[Lines kept for the form designer](#lines-kept-for-the-form-designer).\n";
     }
@@ -326,7 +483,7 @@ private:
         out_ += "\n## " + name + "\n\n`#include \"" + Header(info) + "\"` · derives from ";
         for (const TClassInfo* c = info.Parent(); c && c->Name() != L"TObject"; c = c->Parent())
             out_ += (c == info.Parent() ? "" : " → ") + Code(U8(c->Name()));
-        out_ += "\n\n" + std::string(IntroOf(info)) + "\n";
+        out_ += "\n\n" + Expand(IntroOf(info)) + "\n";
 
         std::vector<const TPropInfo*> own;
         std::map<const TClassInfo*, std::vector<const TPropInfo*>> inherited;  // by the base that publishes them
@@ -424,6 +581,8 @@ private:
             if (!p.ValueClass) return "object";
             const std::string name = U8(p.ValueClass().Name());
             collected_.subObjects[name] = &p.ValueClass();
+            if (p.ValueClass().InheritsFrom(TPicture::StaticClassInfo())) collected_.pictureProps.insert(U8(p.Name));
+            if (p.ValueClass().InheritsFrom(TGraphic::StaticClassInfo())) collected_.graphicProps.insert(U8(p.Name));
             return Link(name, name);
         }
         case TTypeKind::Component: {
@@ -483,16 +642,18 @@ private:
         std::string cell;
         for (const TEventTypeName& t : types) {
             collected_.handlerTypes[U8(t.Name)] = U8(t.Signature);
-            cell += (cell.empty() ? "" : " or ") + Link(U8(t.Name), U8(t.Name));
+            cell += (cell.empty() ? "" : " or ") + Link(U8(t.Name), "Handler types");
         }
         if (cell.empty()) throw std::runtime_error("no name for the handler type of " + U8(p.Name));
         out_ += "| " + Code(U8(p.Name)) + " | " + cell + " |\n";
     }
 
     void Bases() {
-        out_ += "\n## Base classes\n\nThe properties and events the controls take over unchanged, by the class that "
-                "publishes them.\n";
+        out_ += "\n## Base classes\n\nThe properties and events the classes above take over unchanged, by the class "
+                "that publishes them (a class described above is not repeated here).\n";
         for (const auto& [name, info] : collected_.bases) {
+            if (sections_.count(name)) continue;  // described whole above
+            sections_.insert(name);
             out_ += "\n### " + name + "\n\n`#include \"" + Header(*info) + "\"`\n";
             const std::set<const TPropInfo*>& props = collected_.baseProps[name];
             Tables(std::vector<const TPropInfo*>(props.begin(), props.end()));
@@ -510,6 +671,8 @@ private:
                 if (done.count(name)) continue;
                 done.insert(name);
                 more = true;
+                if (sections_.count(name)) continue;  // described above
+                sections_.insert(name);
                 SubObject(name, *info);
             }
         }
@@ -519,6 +682,57 @@ private:
         out_ += "\n### " + name + "\n\n`#include \"" + Header(info) + "\"`\n";
         if (info.Properties().empty()) out_ += "\nNo published properties.\n";
         Tables(info.Properties());
+    }
+
+    static std::string CodeList(const std::set<std::string>& names) {
+        std::vector<std::string> items;
+        for (const std::string& n : names) items.push_back(Code(n));
+        return Enumerate(items);
+    }
+
+    void PictureData() {
+        const TPictureFormatInfo& png = FormatInfo(TPictureFormat::Png);
+        const std::string pngClass = U8(png.GraphicClass);
+        const std::string prefix = std::string(1, static_cast<char>(pngClass.size())) + pngClass;
+        out_ += "\n## Picture data in form files\n\nA picture property (" + CodeList(collected_.pictureProps) +
+                ", of class " + Link("TPicture", "TPicture") + R"() keeps its picture in a form file as
+hexadecimal bytes, two digits each, over as many lines as needed. They start with the
+name of the picture's graphic class as a short string, one length byte and then the
+name's characters, and go on with the picture file's bytes as that class writes them. A
+)" + Code(pngClass) + " starts so (" + Code(Hex(prefix.substr(0, 1))) + ", then " + Code(pngClass) +
+                ", then the " + U8(png.Name) + " file):\n\n    Picture.Data = {\n      " + Hex(prefix + std::string(png.Signatures[0]), "") +
+                R"(...}
+
+The reader makes the class that the name gives (a class name of the table below, or one
+that a program registered with `RegisterGraphicClass`) and reads the bytes after it; a
+name of the table's classes only says what the picture was: its bytes are read as the
+format their first bytes tell. Data without the class name, such as a picture file's
+own bytes, is refused: ")" + RefusalOf(png.Signatures[0]) + R"(", and so is a name no
+class has: ")" + RefusalOf("\x0ATWebPImageRIFF") + R"(".
+
+A property of a graphic class itself ()" + CodeList(collected_.graphicProps) + R"(, of class
+[`TBitmap`](#tbitmap)) holds the file's bytes alone, with no class name: a bitmap
+property takes a BMP file, `Glyph.Data = {424D...}`.
+
+| format | its file starts with | read into | written back as |
+| --- | --- | --- | --- |
+)";
+        for (const TPictureFormatInfo& f : PictureFormats()) {
+            std::vector<std::string> sigs;
+            for (std::string_view sig : f.Signatures) sigs.push_back(SignatureText(sig));
+            std::string starts = Enumerate(sigs, " or ");
+            if (f.AlsoNeeds) starts += ", and " + U8(f.AlsoNeeds);
+            const std::string graphic = U8(f.GraphicClass);
+            out_ += "| " + U8(f.Name) + " | " + starts + " | " + Code(graphic) + " | " + Code(graphic) + ", then the " +
+                    U8(WrittenFormat(f.GraphicClass).Name) + " file |\n";
+        }
+        out_ += R"(
+A program makes the block of a picture file with `bash scripts/picture-data.sh FILE`
+(`--bitmap` for a bitmap property; `bash scripts/picture-data.sh --help` tells more),
+which prints it ready to stand under a control of a form; a test of the set reads a form
+made so from a picture of each format. In the program, `TPicture::Data()` gives the
+bytes, and `WriteComponentText` writes a whole form with its pictures.
+)";
     }
 
     void NamedValues() {
@@ -566,25 +780,34 @@ private:
 
     std::string out_;
     Collected collected_;
+    std::set<std::string> sections_;  // classes with a heading of their own
 };
 
 }  // namespace
 
 std::string ControlReferenceText() { return Writer().Run(); }
 
-std::vector<std::string> DefaultMismatches() {
-    RegisterControlSet();
+std::vector<std::string> DefaultMismatches(const TClassInfo& info) {
     std::vector<std::string> found;
-    for (const auto& [page, info] : RegisteredComponents()) {
-        if (page != L"QVRN" || !info->CanCreate()) continue;
-        std::unique_ptr<TComponent> instance(info->Create(nullptr));
-        for (const TPropInfo* p : info->Properties()) {
-            if (!p->Default || !p->Get) continue;
-            const TValue now = p->Get(instance.get());
-            const std::string declared = PropertyValueText(*p, *p->Default), actual = PropertyValueText(*p, now);
-            if (declared.empty() || declared == actual) continue;
-            found.push_back(U8(info->Name()) + "." + U8(p->Name) + ": default " + declared + ", new " + actual);
-        }
+    if (!info.CanCreate()) return found;
+    std::unique_ptr<TComponent> instance(info.Create(nullptr));
+    for (const TPropInfo* p : info.Properties()) {
+        if (!p->Default || !p->Get) continue;
+        const TValue now = p->Get(instance.get());
+        const std::string declared = PropertyValueText(*p, *p->Default), actual = PropertyValueText(*p, now);
+        if (declared.empty() || declared == actual) continue;
+        found.push_back(U8(info.Name()) + "." + U8(p->Name) + ": default " + declared + ", new " + actual);
+    }
+    return found;
+}
+
+std::vector<std::string> DefaultMismatches() {
+    std::vector<const TClassInfo*> classes = SetControls();
+    for (const TClassInfo* info : LibraryClasses()) classes.push_back(info);
+    std::vector<std::string> found;
+    for (const TClassInfo* info : classes) {
+        const std::vector<std::string> more = DefaultMismatches(*info);
+        found.insert(found.end(), more.begin(), more.end());
     }
     return found;
 }
