@@ -202,3 +202,20 @@ TEST(Font, HeightIsKeptWithinWhatGdiDrawsAtOnce) {
         EXPECT_EQ(font.Height(), c.kept) << c.height << " * " << c.m << " / " << c.d;
     }
 }
+
+// A private drawing font may be as tall as a supersampling renderer's scratch font needs;
+// scaling it as a control's font is scaled holds it to the bound of such fonts again.
+TEST(Font, DrawingHeightReachesWhatARendererDrawsAt) {
+    constexpr int most = kMaxDrawingFontHeight;
+    const std::pair<int, int> heights[] = {{16384, most}, {-16384, -most}, {5000, 5000},
+                                           {most + 1, most}, {INT_MAX, most}, {INT_MIN, -most}};
+    for (const auto& [set, kept] : heights) {
+        TFont font;
+        font.SetDrawingHeight(set);
+        EXPECT_EQ(font.Height(), kept) << set;
+    }
+    TFont font;
+    font.SetDrawingHeight(8192);
+    font.ScaleBy(1, 1);
+    EXPECT_EQ(font.Height(), kMaxFontHeight);
+}
