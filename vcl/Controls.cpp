@@ -2335,7 +2335,7 @@ void TImageList::LoadResources() {
             if (ImageList_ReplaceIcon(Handle(), -1, static_cast<HICON>(resource.Handle)) < 0)
                 throw EOSError(L"Cannot add the icon " + name, GetLastError());
         } else {
-            // Adding with a mask blackens the masked pixels of the bitmap given: a copy goes in.
+            // Adding with a mask may blacken the masked pixels of the bitmap given: a copy goes in.
             HBITMAP copy = static_cast<HBITMAP>(CopyImage(resource.Handle, IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
             const int index = copy ? ImageList_AddMasked(Handle(), copy, CLR_DEFAULT) : -1;
             const DWORD error = GetLastError();

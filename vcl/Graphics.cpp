@@ -1388,8 +1388,8 @@ TLeastBytes GifLeastBytes(const uint8_t* data, size_t size) {
 // it codes (each block's DC coefficient is a Huffman code, or a refinement bit): the
 // first scan needs its blocks' bits after its header. A progressive picture begins with
 // the scan of DC coefficients; one that begins with an AC scan could say "no
-// coefficients" for thousands of blocks in a few bits, as could arithmetic coding, which
-// the system's decoder does not read: both are refused.
+// coefficients" for thousands of blocks in a few bits, as could arithmetic coding: both
+// are refused.
 TLeastBytes JpegLeastBytes(const uint8_t* data, size_t size) {
     struct TComponent {
         uint8_t Id, H, V;

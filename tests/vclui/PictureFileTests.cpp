@@ -133,7 +133,8 @@ TEST(PictureFiles, PicturesWhoseDataCannotHoldTheirPixelsAreRefusedUndecoded) {
         Bytes bytes;
         const char* refusal;
     } cases[] = {
-        {"baseline jpeg", forged::FlatJpeg(16384, 16384, false, false, 300), "cut short: 16384 x 16384 pixels"},
+        {"baseline jpeg", forged::FlatJpeg(16384, 16384, false, false, 300),
+         "The picture is cut short: 16384 x 16384 pixels need at least 524426 bytes, it has 440"},
         {"progressive colour jpeg", forged::FlatJpeg(16384, 16384, true, true, 500), "cut short: 16384 x 16384 pixels"},
         {"jpeg short of a bit a block", forged::FlatJpeg(8000, 8000, false, false, 124997), "cut short"},
         {"progressive jpeg beginning with an AC scan", acFirst, "must begin with its DC scan"},
@@ -145,11 +146,11 @@ TEST(PictureFiles, PicturesWhoseDataCannotHoldTheirPixelsAreRefusedUndecoded) {
     PictureFolder folder;
     for (const auto& c : cases) {
         TPicture picture;
-        EXPECT_NE(RefusalOf([&] { picture.LoadFromBytes(c.bytes.data(), c.bytes.size()); }).find(c.refusal),
-                  std::string::npos)
-            << c.what;
+        std::string message = RefusalOf([&] { picture.LoadFromBytes(c.bytes.data(), c.bytes.size()); });
+        EXPECT_NE(message.find(c.refusal), std::string::npos) << c.what << ": " << message;
         const UnicodeString file = folder.Write(L"short.pic", c.bytes);
-        EXPECT_NE(RefusalOf([&] { picture.LoadFromFile(file); }).find(c.refusal), std::string::npos) << c.what;
+        message = RefusalOf([&] { picture.LoadFromFile(file); });
+        EXPECT_NE(message.find(c.refusal), std::string::npos) << c.what << " by name: " << message;
         EXPECT_EQ(picture.Graphic(), nullptr) << c.what;
     }
 }
@@ -167,9 +168,11 @@ TEST(PictureFiles, AFileStatingTooManyPixelsIsRefusedBeforeTheRestIsRead) {
     ASSERT_TRUE(SetFilePointerEx(f, end, nullptr, FILE_BEGIN) && SetEndOfFile(f));
     CloseHandle(f);
     TPicture picture;
-    EXPECT_NE(RefusalOf([&] { picture.LoadFromFile(file); }).find("too large: 16384 x 16385 pixels"), std::string::npos);
+    std::string message = RefusalOf([&] { picture.LoadFromFile(file); });
+    EXPECT_NE(message.find("too large: 16384 x 16385 pixels"), std::string::npos) << message;
     TBitmap bitmap;
-    EXPECT_NE(RefusalOf([&] { bitmap.LoadFromFile(file); }).find("too large: 16384 x 16385 pixels"), std::string::npos);
+    message = RefusalOf([&] { bitmap.LoadFromFile(file); });
+    EXPECT_NE(message.find("too large: 16384 x 16385 pixels"), std::string::npos) << message;
 }
 
 TEST(PictureFiles, EachFormatIsReadByItsOwnClassWhateverTheFileIsCalled) {
