@@ -449,7 +449,9 @@ void AAFont::ApplyFont() {
     TFont* f = c->Font();
     f->SetColor(clWhite);
     f->SetName(fontName_.ToUnicode());
-    f->SetHeight(size_ << shift_);  // positive: the cell height
+    // A drawing font: the largest cells at the finest supersampling are 16,384 pixels tall.
+    static_assert((MaxSize << MaxShift) <= kMaxDrawingFontHeight);
+    f->SetDrawingHeight(size_ << shift_);  // positive: the cell height
     f->SetStyle(style_);
 }
 

@@ -16,6 +16,7 @@
 #include <climits>
 #include <mutex>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -2282,39 +2283,71 @@ void TImageList::SetResourceImages(const UnicodeString& v) {
     LoadResources();
 }
 
+namespace {
+
+std::wstring_view TrimmedEntry(std::wstring_view s) {
+    while (!s.empty() && s.front() <= L' ') s.remove_prefix(1);
+    while (!s.empty() && s.back() <= L' ') s.remove_suffix(1);
+    return s;
+}
+
+// A picture resource loaded once for every entry that names it; none when the program
+// lacks it. Its handle goes with it.
+struct TLoadedResource {
+    HANDLE Handle = nullptr;
+    UINT Type = IMAGE_ICON;
+    TLoadedResource() = default;
+    TLoadedResource(const TLoadedResource&) = delete;
+    TLoadedResource& operator=(const TLoadedResource&) = delete;
+    ~TLoadedResource() {
+        if (!Handle) return;
+        if (Type == IMAGE_ICON) DestroyIcon(static_cast<HICON>(Handle));
+        else DeleteObject(Handle);
+    }
+};
+
+}  // namespace
+
 void TImageList::LoadResources() {
     if (resources_.IsEmpty()) return;
     const HINSTANCE instance = GetModuleHandleW(nullptr);
-    std::vector<UnicodeString> missing;  // all of them, not only the first, for a previewer to name
-    UnicodeString rest = resources_;
-    while (!rest.IsEmpty()) {
-        const int semi = rest.Pos(L";");
-        UnicodeString entry = (semi ? rest.SubString(1, semi - 1) : rest).Trim();
-        rest = semi ? rest.SubString(semi + 1, rest.Length()) : UnicodeString();
-        if (entry.IsEmpty()) continue;
-        const int colon = entry.Pos(L":");
-        const UnicodeString kind = colon ? entry.SubString(1, colon - 1).UpperCase() : UnicodeString(L"ICON");
-        const UnicodeString name = colon ? entry.SubString(colon + 1, entry.Length()) : entry;
-        if (kind == L"ICON") {
-            HICON icon = static_cast<HICON>(LoadImageW(instance, name.c_str(), IMAGE_ICON, width_, height_, 0));
-            if (!icon) {
-                missing.push_back(name);
-                continue;
-            }
-            const int index = ImageList_ReplaceIcon(Handle(), -1, icon);
-            DestroyIcon(icon);
-            if (index < 0) throw EOSError(L"Cannot add the icon " + name, GetLastError());
-        } else if (kind == L"BITMAP") {
-            HBITMAP bmp = static_cast<HBITMAP>(LoadImageW(instance, name.c_str(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
-            if (!bmp) {
-                missing.push_back(name);
-                continue;
-            }
-            const int index = ImageList_AddMasked(Handle(), bmp, CLR_DEFAULT);
-            DeleteObject(bmp);
-            if (index < 0) throw EOSError(L"Cannot add the bitmap " + name, GetLastError());
+    // Resource names are told apart without regard to case, as the system finds them.
+    std::unordered_map<std::wstring, TLoadedResource> loaded;
+    std::vector<UnicodeString> missing;  // each once, all of them, for a previewer to name
+    std::unordered_set<std::wstring> listed;
+    const std::wstring_view all = resources_;
+    for (size_t from = 0; from <= all.size();) {
+        const size_t semi = std::min(all.find(L';', from), all.size());
+        const std::wstring_view entry = TrimmedEntry(all.substr(from, semi - from));
+        from = semi + 1;
+        if (entry.empty()) continue;
+        const size_t colon = entry.find(L':');
+        const UnicodeString kind =
+            colon != std::wstring_view::npos ? UnicodeString(entry.substr(0, colon)).UpperCase() : UnicodeString(L"ICON");
+        const UnicodeString name(colon != std::wstring_view::npos ? entry.substr(colon + 1) : entry);
+        UINT type = IMAGE_ICON;
+        if (kind == L"BITMAP") type = IMAGE_BITMAP;
+        else if (kind != L"ICON") throw EResNotFound(L"Unknown resource kind in " + UnicodeString(entry));
+        auto [it, isNew] = loaded.try_emplace(kind.std() + L':' + name.UpperCase().std());
+        TLoadedResource& resource = it->second;
+        if (isNew) {
+            resource.Type = type;
+            resource.Handle = type == IMAGE_ICON
+                                  ? LoadImageW(instance, name.c_str(), IMAGE_ICON, width_, height_, 0)
+                                  : LoadImageW(instance, name.c_str(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION);
+            if (!resource.Handle && listed.insert(name.UpperCase().std()).second) missing.push_back(name);
+        }
+        if (!resource.Handle) continue;
+        if (type == IMAGE_ICON) {
+            if (ImageList_ReplaceIcon(Handle(), -1, static_cast<HICON>(resource.Handle)) < 0)
+                throw EOSError(L"Cannot add the icon " + name, GetLastError());
         } else {
-            throw EResNotFound(L"Unknown resource kind in " + entry);
+            // Adding with a mask may blacken the masked pixels of the bitmap given: a copy goes in.
+            HBITMAP copy = static_cast<HBITMAP>(CopyImage(resource.Handle, IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+            const int index = copy ? ImageList_AddMasked(Handle(), copy, CLR_DEFAULT) : -1;
+            const DWORD error = GetLastError();
+            if (copy) DeleteObject(copy);
+            if (index < 0) throw EOSError(L"Cannot add the bitmap " + name, error);
         }
     }
     if (!missing.empty()) {

@@ -166,7 +166,12 @@ int FontHeightScaled(int64_t v, int m, int d) {
 
 void TFont::SetHeight(int v) {
     // Drawing a word at 32767 pixels keeps GDI busy for seconds, the program deaf meanwhile.
-    v = std::clamp(v, -kMaxFontHeight, kMaxFontHeight);
+    StoreHeight(std::clamp(v, -kMaxFontHeight, kMaxFontHeight));
+}
+
+void TFont::SetDrawingHeight(int v) { StoreHeight(std::clamp(v, -kMaxDrawingFontHeight, kMaxDrawingFontHeight)); }
+
+void TFont::StoreHeight(int v) {
     if (v == height_) return;
     height_ = v;
     Changed();
@@ -1131,6 +1136,11 @@ std::optional<TSize> PngSize(const uint8_t* data, size_t size) {
     return TSize{SizeField(Get32BE(data + 16)), SizeField(Get32BE(data + 20))};
 }
 
+// SOF0..SOF15 but DHT, JPG and DAC: the frame headers.
+bool IsFrameMarker(uint8_t marker) {
+    return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+}
+
 // Walks the markers up to the first scan, as a decoder does, skipping stray bytes between
 // them; each frame header (SOF0..SOF15 but DHT, JPG and DAC; DHP) gives a height and width.
 std::optional<TSize> JpegSize(const uint8_t* data, size_t size) {
@@ -1149,9 +1159,7 @@ std::optional<TSize> JpegSize(const uint8_t* data, size_t size) {
         if (at + 2 > size) break;
         const size_t length = Get16BE(data + at);
         if (length < 2) break;
-        const bool frame = (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) ||
-                           marker == 0xDE;
-        if (frame && length >= 7 && at + 7 <= size) {
+        if ((IsFrameMarker(marker) || marker == 0xDE) && length >= 7 && at + 7 <= size) {
             const TSize s{Get16BE(data + at + 5), Get16BE(data + at + 3)};
             found = found ? TSize{std::max(found->cx, s.cx), std::max(found->cy, s.cy)} : s;
         }
@@ -1201,9 +1209,11 @@ std::optional<TSize> BmpSize(const uint8_t* data, size_t size) {
     return TSize{SizeField(uint64_t(width < 0 ? -width : width)), SizeField(uint64_t(height < 0 ? -height : height))};
 }
 
-// Directories a TIFF walk reads at most. Only the first page is decoded; the others are
-// checked because a decoder reads every directory as it opens the file.
+// Directories, and entries over all of them, a TIFF walk reads at most. Only the first
+// page is decoded; the others are checked because a decoder reads every directory as it
+// opens the file. Real pages hold a few dozen entries each.
 constexpr size_t kMaxTiffPages = 4096;
+constexpr uint64_t kMaxTiffEntries = 1u << 20;
 
 // Bytes of a TIFF file in its own byte order.
 class TTiffReader {
@@ -1245,15 +1255,22 @@ private:
 
 // Every directory (page) of the file, as a decoder may read any: the widest width and
 // the tallest height any of them states. The walk stops at a directory outside the
-// file, one already seen, or after kMaxTiffPages.
+// file, one that begins inside a directory already read, after kMaxTiffPages, or where
+// the entries would go beyond kMaxTiffEntries.
 std::optional<TSize> TiffSize(const uint8_t* data, size_t size) {
     if (size < 8) return std::nullopt;
     const TTiffReader tiff(data, size);
     std::optional<TSize> found;
-    std::set<uint32_t> seen;
+    std::map<uint64_t, uint64_t> read;  // the directories read: first byte to end
+    uint64_t entries = 0;
     uint32_t at = tiff.U32(4);
-    while (at != 0 && seen.size() < kMaxTiffPages && seen.insert(at).second && tiff.Has(at, 2)) {
+    while (at != 0 && read.size() < kMaxTiffPages && tiff.Has(at, 2)) {
+        const auto after = read.upper_bound(at);
+        if (after != read.begin() && std::prev(after)->second > at) break;
         const uint32_t count = tiff.U16(at);
+        entries += count;
+        if (entries > kMaxTiffEntries) break;
+        read.emplace(at, uint64_t(at) + 2 + 12 * uint64_t(count) + 4);
         // A field given twice counts with its larger value.
         std::optional<uint32_t> width, height;
         auto keepLarger = [](std::optional<uint32_t>& kept, std::optional<uint32_t> v) {
@@ -1321,6 +1338,162 @@ std::optional<TSize> StatedPictureSize(const uint8_t* data, size_t size) {
     case TPictureFormat::Tiff: return TiffSize(data, size);
     default: return std::nullopt;
     }
+}
+
+namespace {
+
+// The fewest bytes of a file that holds the pixels its headers state, where its coding
+// cannot go below a known number of bits; none where the headers read so far do not say,
+// or for a side beyond what the library reads (refused for that).
+using TLeastBytes = std::optional<uint64_t>;
+
+bool WithinSides(uint64_t width, uint64_t height) { return width <= kMaxPictureSide && height <= kMaxPictureSide; }
+
+// Uncompressed rows, each padded to four bytes.
+TLeastBytes BmpLeastBytes(const uint8_t* data, size_t size) {
+    if (size < 14 + 12) return std::nullopt;
+    const uint32_t header = Get32(data + 14);
+    uint64_t width, height, bpp;
+    if (header == 12) {
+        width = Get16(data + 18);
+        height = Get16(data + 20);
+        bpp = Get16(data + 24);
+    } else {
+        if (header < 40 || size < 14 + 40) return std::nullopt;
+        const uint32_t compression = Get32(data + 30);
+        if (compression != BI_RGB && compression != BI_BITFIELDS) return std::nullopt;  // run lengths: no floor
+        const int64_t w = static_cast<int32_t>(Get32(data + 18)), h = static_cast<int32_t>(Get32(data + 22));
+        width = uint64_t(w < 0 ? -w : w);
+        height = uint64_t(h < 0 ? -h : h);
+        bpp = Get16(data + 28);
+    }
+    if (!WithinSides(width, height)) return std::nullopt;
+    return 14 + uint64_t(header) + Stride(static_cast<int>(width), static_cast<int>(std::min<uint64_t>(bpp, 32))) * height;
+}
+
+// Deflate codes 258 bytes in two bits at best: a PNG's pixels need at least 1/1032 of
+// their bytes, whether interlaced or not, besides the signature, the header chunk and the
+// frame of one data chunk.
+TLeastBytes PngLeastBytes(const uint8_t* data, size_t size) {
+    if (size < 33 || std::memcmp(data + 12, "IHDR", 4) != 0) return std::nullopt;
+    const uint64_t width = Get32BE(data + 16), height = Get32BE(data + 20);
+    static const uint8_t channels[7] = {1, 0, 3, 1, 2, 0, 4};  // by colour type
+    const uint8_t depth = data[24], type = data[25];
+    if (type > 6 || channels[type] == 0 || !WithinSides(width, height)) return std::nullopt;
+    const uint64_t pixelBytes = (width * height * depth * channels[type] + 7) / 8;
+    return 8 + 25 + 12 + (pixelBytes + 1031) / 1032;
+}
+
+// An LZW code of a GIF is two bits or more and stands for at most 4096 pixels (the
+// longest string its table of 4096 entries can hold): the first image, the one shown,
+// needs that many codes after its descriptor.
+TLeastBytes GifLeastBytes(const uint8_t* data, size_t size) {
+    if (size < 13) return std::nullopt;
+    size_t at = 13;
+    if (data[10] & 0x80) at += 3u << ((data[10] & 7) + 1);
+    while (at < size) {
+        const uint8_t kind = data[at++];
+        if (kind == 0x2C) {
+            if (at + 9 > size) return std::nullopt;
+            const uint64_t pixels = uint64_t(Get16(data + at + 4)) * Get16(data + at + 6);
+            const uint8_t flags = data[at + 8];
+            at += 9;
+            if (flags & 0x80) at += 3u << ((flags & 7) + 1);
+            const uint64_t codes = (pixels + 4095) / 4096;
+            return at + 1 + (codes * 2 + 7) / 8;
+        }
+        if (kind != 0x21) return std::nullopt;
+        ++at;  // an extension's label, then its blocks
+        while (at < size && data[at] != 0) at += size_t(data[at]) + 1;
+        ++at;
+    }
+    return std::nullopt;
+}
+
+// A Huffman-coded JPEG scan spends a bit or more on every 8 x 8 block of each component
+// it codes (each block's DC coefficient is a Huffman code, or a refinement bit): the
+// first scan needs its blocks' bits after its header. A progressive picture begins with
+// the scan of DC coefficients; one that begins with an AC scan could say "no
+// coefficients" for thousands of blocks in a few bits, as could arithmetic coding: both
+// are refused.
+TLeastBytes JpegLeastBytes(const uint8_t* data, size_t size) {
+    struct TComponent {
+        uint8_t Id, H, V;
+    };
+    std::vector<TComponent> components;
+    uint64_t width = 0, height = 0;
+    bool progressive = false;
+    size_t at = 2;
+    while (at < size) {
+        if (data[at] != 0xFF) {
+            ++at;
+            continue;
+        }
+        while (at < size && data[at] == 0xFF) ++at;
+        if (at >= size) break;
+        const uint8_t marker = data[at++];
+        if (marker == 0xD9) break;
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8) || marker == 0x00) continue;
+        if (at + 2 > size) break;
+        const size_t length = Get16BE(data + at);
+        if (length < 2 || length > size - at) break;
+        const uint8_t* field = data + at;
+        if (IsFrameMarker(marker) && length >= 8) {
+            if (marker >= 0xC9) throw EInvalidGraphic(L"Invalid JPEG data: arithmetic coding is not supported");
+            height = Get16BE(field + 3);
+            width = Get16BE(field + 5);
+            progressive = marker == 0xC2 || marker == 0xC6;
+            components.clear();
+            for (size_t i = 0, n = field[7]; i < n && 8 + 3 * i + 3 <= length; ++i)
+                components.push_back({field[8 + 3 * i], uint8_t(field[9 + 3 * i] >> 4), uint8_t(field[9 + 3 * i] & 15)});
+        } else if (marker == 0xDA) {
+            const size_t n = length >= 3 ? field[2] : 0;
+            if (components.empty() || n == 0 || length < 6 + 2 * n) return std::nullopt;
+            if (progressive && field[3 + 2 * n] != 0)
+                throw EInvalidGraphic(L"Invalid JPEG data: a progressive picture must begin with its DC scan");
+            uint64_t hMax = 0, vMax = 0;
+            for (const TComponent& c : components) {
+                hMax = std::max<uint64_t>(hMax, c.H);
+                vMax = std::max<uint64_t>(vMax, c.V);
+            }
+            uint64_t blocks = 0;
+            for (size_t i = 0; i < n; ++i) {
+                const auto c = std::find_if(components.begin(), components.end(),
+                                            [&](const TComponent& k) { return k.Id == field[3 + 2 * i]; });
+                if (c == components.end() || c->H == 0 || c->V == 0) return std::nullopt;  // no decoder reads it
+                const uint64_t w = (width * c->H + hMax - 1) / hMax, h = (height * c->V + vMax - 1) / vMax;
+                blocks += ((w + 7) / 8) * ((h + 7) / 8);
+            }
+            return at + length + (blocks + 7) / 8;
+        }
+        at += length;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+void CheckPictureData(const uint8_t* data, size_t size, uint64_t total) {
+    TLeastBytes least;
+    switch (PictureFormatOf(data, size)) {
+    case TPictureFormat::Bmp: least = BmpLeastBytes(data, size); break;
+    case TPictureFormat::Png: least = PngLeastBytes(data, size); break;
+    case TPictureFormat::Jpeg: least = JpegLeastBytes(data, size); break;
+    case TPictureFormat::Gif: least = GifLeastBytes(data, size); break;
+    default: return;  // a TIFF's many codings have no floor to hold it to
+    }
+    if (!least || *least <= total) return;
+    const std::optional<TSize> stated = StatedPictureSize(data, size);
+    const UnicodeString pixels =
+        stated ? IntToStr(stated->cx) + L" x " + IntToStr(stated->cy) + L" pixels" : UnicodeString(L"its pixels");
+    throw EInvalidGraphic(L"The picture is cut short: " + pixels + L" need at least " +
+                          IntToStr(static_cast<int64_t>(*least)) + L" bytes, it has " +
+                          IntToStr(static_cast<int64_t>(total)));
+}
+
+void CheckStatedPicture(const uint8_t* data, size_t size, uint64_t total) {
+    if (const std::optional<TSize> stated = StatedPictureSize(data, size)) CheckPictureSize(stated->cx, stated->cy);
+    CheckPictureData(data, size, total);
 }
 
 void TBitmap::LoadFromBytes(const uint8_t* data, size_t size) {
@@ -1475,21 +1648,33 @@ std::vector<uint8_t> TBitmap::SaveToBytes() const {
     return bytes;
 }
 
-std::vector<uint8_t> ReadFileBytes(const UnicodeString& fileName) {
+std::vector<uint8_t> ReadFileBytes(const UnicodeString& fileName, const TFileStartCheck& checkStart) {
     HANDLE f = CreateFileW(fileName.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     if (f == INVALID_HANDLE_VALUE) throw EOSError(L"Cannot open " + fileName, GetLastError());
-    LARGE_INTEGER size{};
-    if (!GetFileSizeEx(f, &size) || size.QuadPart > 1024ll * 1024 * 1024) {
-        const DWORD error = GetLastError();
+    std::vector<uint8_t> bytes;
+    auto readTo = [&](size_t end) {
+        const size_t from = bytes.size();
+        bytes.resize(end);
+        DWORD got = 0;
+        if (end > from && (!ReadFile(f, bytes.data() + from, static_cast<DWORD>(end - from), &got, nullptr) ||
+                           got != end - from))
+            throw EOSError(L"Cannot read " + fileName, GetLastError());
+    };
+    try {
+        LARGE_INTEGER size{};
+        if (!GetFileSizeEx(f, &size)) throw EOSError(L"Cannot read " + fileName, GetLastError());
+        const uint64_t total = static_cast<uint64_t>(size.QuadPart);
+        if (checkStart) {
+            readTo(static_cast<size_t>(std::min<uint64_t>(total, kFileStartBytes)));
+            checkStart(bytes.data(), bytes.size(), total);
+        }
+        if (total > 1024ull * 1024 * 1024) throw EOSError(L"Cannot read " + fileName, ERROR_FILE_TOO_LARGE);
+        readTo(static_cast<size_t>(total));
+    } catch (...) {
         CloseHandle(f);
-        throw EOSError(L"Cannot read " + fileName, error);
+        throw;
     }
-    std::vector<uint8_t> bytes(static_cast<size_t>(size.QuadPart));
-    DWORD got = 0;
-    const BOOL ok = bytes.empty() || ReadFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr);
-    const DWORD error = GetLastError();
     CloseHandle(f);
-    if (!ok || got != bytes.size()) throw EOSError(L"Cannot read " + fileName, error);
     return bytes;
 }
 
@@ -1503,7 +1688,7 @@ void WriteFileBytes(const UnicodeString& fileName, const std::vector<uint8_t>& b
     if (!ok || written != bytes.size()) throw EOSError(L"Cannot write " + fileName, error);
 }
 
-void TBitmap::LoadFromFile(const UnicodeString& fileName) { LoadFromBytes(ReadFileBytes(fileName)); }
+void TBitmap::LoadFromFile(const UnicodeString& fileName) { LoadFromBytes(ReadFileBytes(fileName, CheckStatedPicture)); }
 
 void TBitmap::SaveToFile(const UnicodeString& fileName) const {
     // Streamed through one buffer: a large bitmap needs no second copy of its pixels.
@@ -2189,6 +2374,7 @@ void TEncodedImage::LoadFromBytes(TBytes&& data) {
     const std::optional<TSize> stated = StatedPictureSize(data.data(), data.size());
     if (!stated) throw EInvalidGraphic(L"Invalid " + ClassName() + L" data: no picture size");
     CheckPictureSize(stated->cx, stated->cy);
+    CheckPictureData(data.data(), data.size(), data.size());
     TDecodedPixels decoded = DecodePixels(data.data(), data.size(), ClassName());
     onWhite_.reset();
     bytes_ = std::move(data);
@@ -2390,10 +2576,11 @@ void TPicture::LoadFromBytes(const uint8_t* data, size_t size) {
 }
 
 void TPicture::LoadFromFile(const UnicodeString& fileName) {
-    TBytes bytes = ReadFileBytes(fileName);
-    if (PictureFormatOf(bytes.data(), bytes.size()) == TPictureFormat::Unknown)
-        throw EInvalidGraphic(L"The file " + fileName + L" is not " + KnownFormats());
-    Load(std::move(bytes));
+    Load(ReadFileBytes(fileName, [&](const uint8_t* data, size_t size, uint64_t total) {
+        if (PictureFormatOf(data, size) == TPictureFormat::Unknown)
+            throw EInvalidGraphic(L"The file " + fileName + L" is not " + KnownFormats());
+        CheckStatedPicture(data, size, total);
+    }));
 }
 
 TBytes TPicture::Data() const {
@@ -2431,8 +2618,8 @@ void TPicture::SetData(const TBytes& data) {
         SetGraphic(ReadPicture(format, TBytes(bytes, bytes + size), false));
         return;
     }
-    // Any other class is held to the size its bytes state too.
-    if (const std::optional<TSize> stated = StatedPictureSize(bytes, size)) CheckPictureSize(stated->cx, stated->cy);
+    // Any other class is held to the size its bytes state, and to what they hold, too.
+    CheckStatedPicture(bytes, size, size);
     graphic->LoadFromBytes(bytes, size);
     SetGraphic(std::move(graphic));
 }

@@ -60,9 +60,14 @@ extern const TIdentMap CharsetIdents; // DEFAULT_CHARSET, ANSI_CHARSET, SHIFTJIS
 enum TFontStyle { fsBold, fsItalic, fsUnderline, fsStrikeOut };  // set bits of TFont::Style
 extern const TIdentMap FontStyleIdents;
 
-// The most of a font's height either way (cell or character height), in pixels: taller
-// glyphs take GDI seconds each to draw, and no screen shows one whole.
+// The most of a font's height either way (cell or character height), in pixels, for the
+// fonts of forms, controls and canvases: taller glyphs take GDI seconds each to draw, and
+// no screen shows one whole.
 constexpr int kMaxFontHeight = 4096;
+// The most for a private drawing font: one a program draws with on a bitmap of its own
+// and never shows as it is, as a supersampling text renderer draws each glyph at several
+// times its size before it counts the ink.
+constexpr int kMaxDrawingFontHeight = 16384;
 
 // A logical font. Height is in pixels (negative: character height); PixelsPerInch says
 // for which DPI, so a control scales it when its monitor's DPI differs. The handle is
@@ -78,6 +83,8 @@ public:
     void SetName(const UnicodeString& v);
     int Height() const { return height_; }
     void SetHeight(int v);  // held to -kMaxFontHeight..kMaxFontHeight
+    // The height of a private drawing font, held to -kMaxDrawingFontHeight..kMaxDrawingFontHeight.
+    void SetDrawingHeight(int v);
     int Size() const;       // points at PixelsPerInch
     void SetSize(int v);
     uint8_t Charset() const { return charset_; }
@@ -96,6 +103,7 @@ public:
 
 private:
     void Changed();
+    void StoreHeight(int v);
     UnicodeString name_;
     int height_;
     uint8_t charset_;
@@ -354,6 +362,16 @@ UnicodeString PictureFormatNames();
 // the headers give no size (the file is cut short, an icon, or no such file); an icon's
 // images are checked one by one as TIcon reads them.
 std::optional<TSize> StatedPictureSize(const uint8_t* data, size_t size);
+// Raises EInvalidGraphic ("The picture is cut short: ...") when the headers among the
+// first size bytes of a picture file state more pixels than a file of total bytes can
+// hold in its format's coding: a bitmap's rows, a PNG's pixels at deflate's best ratio,
+// a GIF's first image at LZW's best, a bit for each 8 x 8 block of a JPEG's first scan.
+// TIFF pictures and headers not among those bytes are not judged. A JPEG whose coding
+// has no such floor (arithmetic, or a progressive one without its DC scan first) is
+// refused too.
+void CheckPictureData(const uint8_t* data, size_t size, uint64_t total);
+// CheckPictureSize on the size the headers among those bytes state, then CheckPictureData.
+void CheckStatedPicture(const uint8_t* data, size_t size, uint64_t total);
 // The system refused a GDI object (a bitmap too large for memory).
 class EOutOfResources : public Exception { using Exception::Exception; };
 
@@ -445,8 +463,12 @@ private:
     std::unique_ptr<TCanvas> canvas_;
 };
 
-// Bytes of a file (raises EOSError when it cannot be read) and back.
-std::vector<uint8_t> ReadFileBytes(const UnicodeString& fileName);
+// Bytes of a file of at most 1 GB (raises EOSError when it cannot be read) and back.
+// A check given sees the first kFileStartBytes of the file (all of a shorter one) and
+// its length before the rest is read, so a file it refuses is never read whole.
+constexpr size_t kFileStartBytes = 64 * 1024;
+using TFileStartCheck = std::function<void(const uint8_t* data, size_t size, uint64_t total)>;
+std::vector<uint8_t> ReadFileBytes(const UnicodeString& fileName, const TFileStartCheck& checkStart = {});
 void WriteFileBytes(const UnicodeString& fileName, const std::vector<uint8_t>& bytes);
 
 // A 24-bit Windows bitmap file written in bands of rows, in any order, so a picture

@@ -605,6 +605,45 @@ TEST(AAFontRenderer, SupersamplingThreeMakesAnEightTimesScratch) {
     EXPECT_EQ(Px(target.get(), 12, 12)[1], 255);
 }
 
+// The ink of one glyph drawn white on black with no shadow: its area in whole pixels
+// (partly inked pixels counting their part) and the box of its inked pixels.
+struct TGlyphInk {
+    double Area;
+    TRect Box;
+};
+
+TGlyphInk InkOf(int size, int shift, const AnsiString& character) {
+    AAFont font;
+    font.SetSize(size);
+    font.SetSupersampling(shift);
+    font.ShadowOffset = 0;
+    auto target = Canvas24(size, size, 0);
+    font.DrawChar(target.get(), 0, 0, character);
+    int64_t sum = 0;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) sum += Px(target.get(), x, y)[1];
+    return TGlyphInk{static_cast<double>(sum) / 255, Changed(target.get(), 0)};
+}
+
+// The scratch font is as tall as the scratch bitmap for every size and shift the
+// renderer takes, up to 1024 << 4: finer sampling changes the edges, not the glyph.
+TEST(AAFontRenderer, GlyphKeepsItsSizeAtEveryShift) {
+    const TGlyphInk three = InkOf(512, 3, kBlock), four = InkOf(512, 4, kBlock);
+    ASSERT_GT(three.Area, 512.0 * 512 / 4);  // the square covers most of its cell
+    EXPECT_NEAR(four.Area / three.Area, 1.0, 0.03) << three.Area << " and " << four.Area;
+
+    // The largest cell at the finest sampling fills its cell as the default size does.
+    const TGlyphInk small = InkOf(24, 2, kBlock), large = InkOf(1024, 4, kBlock);
+    EXPECT_NEAR(large.Area / (1024.0 * 1024), small.Area / (24.0 * 24), 0.08)
+        << small.Area << " of 24 x 24, " << large.Area << " of 1024 x 1024";
+    EXPECT_NEAR(large.Box.Right / 1024.0, small.Box.Right / 24.0, 0.06);
+    EXPECT_NEAR(large.Box.Bottom / 1024.0, small.Box.Bottom / 24.0, 0.06);
+    AAFont font;
+    font.SetSize(1024);
+    font.SetSupersampling(4);
+    EXPECT_EQ(font.ScratchBitmap()->Canvas()->Font()->Height(), 16384);
+}
+
 TEST(AAFontRenderer, StyleNeverKeepsItalic) {
     AAFont font;
     font.SetStyle((1u << fsBold) | (1u << fsItalic));

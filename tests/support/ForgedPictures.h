@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace forged {
@@ -58,6 +59,122 @@ inline Bytes Jpeg(uint16_t width, uint16_t height) {
     std::copy(rest.begin(), rest.end(), b.begin() + frame);
     PutBE(b, frame + 5, height, 2);
     PutBE(b, frame + 7, width, 2);
+    return b;
+}
+
+// Bits of JPEG entropy-coded data, first bit highest: a 0xFF byte is followed by a
+// stuffed zero, and the last byte is padded with ones.
+class JpegBits {
+public:
+    void Put(uint32_t bits, int count) {
+        for (int i = count - 1; i >= 0; --i) {
+            byte_ = static_cast<uint8_t>(byte_ << 1 | ((bits >> i) & 1));
+            if (++filled_ == 8) Flush();
+        }
+    }
+    // Zero bits, many at a time.
+    void Zeros(uint64_t count) {
+        while (count > 0 && filled_ != 0) {
+            Put(0, 1);
+            --count;
+        }
+        out_.insert(out_.end(), static_cast<size_t>(count / 8), 0);
+        Put(0, static_cast<int>(count % 8));
+    }
+    Bytes Finish() {
+        while (filled_ != 0) Put(1, 1);
+        return std::move(out_);
+    }
+
+private:
+    void Flush() {
+        out_.push_back(byte_);
+        if (byte_ == 0xFF) out_.push_back(0);
+        byte_ = 0;
+        filled_ = 0;
+    }
+    Bytes out_;
+    uint8_t byte_ = 0;
+    int filled_ = 0;
+};
+
+// A flat mid-grey JPEG of width x height as an encoder writes one, every coefficient
+// zero at two bits a block: grey, or colour with its chroma halved both ways (4:2:0);
+// baseline (a one-bit DC code and a one-bit end of block), or progressive (a two-bit DC
+// code in the DC scan of all components, then an AC scan for each of runs of "no
+// coefficients" over up to 32767 blocks). Only the first keptData bytes of the first
+// scan's data are kept, as in a file cut short.
+inline Bytes FlatJpeg(uint16_t width, uint16_t height, bool colour, bool progressive,
+                      size_t keptData = SIZE_MAX) {
+    const int n = colour ? 3 : 1, hMax = colour ? 2 : 1;
+    Bytes b{0xFF, 0xD8, 0xFF, 0xDB, 0x00, 0x43, 0x00};
+    b.insert(b.end(), 64, 1);  // quantisation table 0, all ones
+    auto put16 = [&](uint32_t v) {
+        b.push_back(static_cast<uint8_t>(v >> 8));
+        b.push_back(static_cast<uint8_t>(v));
+    };
+    b.insert(b.end(), {0xFF, static_cast<uint8_t>(progressive ? 0xC2 : 0xC0)});
+    put16(8 + 3 * n);
+    b.push_back(8);
+    put16(height);
+    put16(width);
+    b.push_back(static_cast<uint8_t>(n));
+    for (int c = 1; c <= n; ++c) b.insert(b.end(), {static_cast<uint8_t>(c), static_cast<uint8_t>(c == 1 && colour ? 0x22 : 0x11), 0});
+    // One symbol each: DC difference 0; end of block.
+    auto table = [&](uint8_t id, int length, const Bytes& symbols) {
+        b.insert(b.end(), {0xFF, 0xC4});
+        put16(static_cast<uint32_t>(2 + 1 + 16 + symbols.size()));
+        b.push_back(id);
+        for (int l = 1; l <= 16; ++l) b.push_back(l == length ? static_cast<uint8_t>(symbols.size()) : 0);
+        b.insert(b.end(), symbols.begin(), symbols.end());
+    };
+    table(0x00, progressive ? 2 : 1, {0x00});
+    if (progressive) {
+        Bytes runs;  // end-of-band runs EOB0..EOB14, four-bit codes 0..14
+        for (uint8_t r = 0; r <= 14; ++r) runs.push_back(static_cast<uint8_t>(r << 4));
+        table(0x10, 4, runs);
+    } else {
+        table(0x10, 1, {0x00});
+    }
+    auto scan = [&](const std::vector<int>& components, uint8_t ss, uint8_t se) {
+        b.insert(b.end(), {0xFF, 0xDA});
+        put16(static_cast<uint32_t>(6 + 2 * components.size()));
+        b.push_back(static_cast<uint8_t>(components.size()));
+        for (int c : components) b.insert(b.end(), {static_cast<uint8_t>(c), 0x00});
+        b.insert(b.end(), {ss, se, 0x00});
+    };
+    // Blocks of a component on its own; units of all components in the interleaved scan.
+    auto blocksOf = [&](int c) {
+        const uint64_t f = c == 1 ? 1 : static_cast<uint64_t>(hMax);
+        const uint64_t w = (width + f - 1) / f, h = (height + f - 1) / f;
+        return ((w + 7) / 8) * ((h + 7) / 8);
+    };
+    const uint64_t units = n == 1 ? blocksOf(1) : uint64_t((width + 15) / 16) * ((height + 15) / 16) * 6;
+    std::vector<int> all;
+    for (int c = 1; c <= n; ++c) all.push_back(c);
+    scan(all, 0, progressive ? 0 : 63);
+    JpegBits first;
+    first.Zeros(units * 2);
+    Bytes data = first.Finish();
+    if (data.size() > keptData) data.resize(keptData);
+    b.insert(b.end(), data.begin(), data.end());
+    if (progressive && keptData == SIZE_MAX) {
+        for (int c = 1; c <= n; ++c) {
+            scan({c}, 1, 63);
+            JpegBits ac;
+            for (uint64_t left = blocksOf(c); left > 0;) {
+                const uint32_t run = static_cast<uint32_t>(std::min<uint64_t>(left, 32767));
+                int r = 0;
+                while ((run >> (r + 1)) != 0) ++r;
+                ac.Put(static_cast<uint32_t>(r), 4);
+                ac.Put(run - (1u << r), r);
+                left -= run;
+            }
+            const Bytes acData = ac.Finish();
+            b.insert(b.end(), acData.begin(), acData.end());
+        }
+    }
+    b.insert(b.end(), {0xFF, 0xD9});
     return b;
 }
 

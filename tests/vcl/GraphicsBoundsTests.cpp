@@ -57,6 +57,21 @@ Bytes TiffNextOutside() {
     return b;
 }
 
+// A page of 300 x 200, then 4096 directories of 65,535 entries each, one every four bytes,
+// each leading to the next: 0.8 MB that name 268 M entries.
+Bytes TiffOverlapping() {
+    Bytes b = forged::Tiff({{300, 200}});
+    const size_t first = (b.size() + 3) / 4 * 4, entries = 65535;
+    forged::PutLE(b, 8 + forged::kTiffDirectory - 4, static_cast<uint32_t>(first), 4);
+    b.resize(first + 4 * 4096 + 2 + 12 * entries + 4, 0);
+    for (size_t k = 0; k < 4096; ++k) {
+        const size_t at = first + 4 * k;
+        forged::PutLE(b, at, static_cast<uint32_t>(entries), 2);
+        forged::PutLE(b, at + 2 + 12 * entries, k + 1 < 4096 ? static_cast<uint32_t>(at + 4) : 0, 4);
+    }
+    return b;
+}
+
 }  // namespace
 
 TEST(PictureFormatOf, IsToldFromTheFirstBytes) {
@@ -118,6 +133,7 @@ TEST(StatedPictureSize, IsReadFromTheHeadersOfEachFormat) {
         {"tiff pages wide and tall", forged::Tiff({{70000, 1}, {1, 80000}}), TSize{70000, 80000}},
         {"tiff whose directory leads back to itself", TiffLoop(), TSize{300, 200}},
         {"tiff whose next directory is outside the file", TiffNextOutside(), TSize{300, 200}},
+        {"tiff of overlapping directories", TiffOverlapping(), TSize{300, 200}},
         {"tiff cut inside its directory", Cut(forged::Tiff({{300, 200}}), 20), std::nullopt},
         {"tiff whose directory is outside the file", Bytes{'M', 'M', 0, '*', 0x7F, 0, 0, 0}, std::nullopt},
         {"icon (its images are checked one by one)", forged::Ico(forged::Png(2, 1)), std::nullopt},
@@ -201,4 +217,21 @@ TEST(Font, HeightIsKeptWithinWhatGdiDrawsAtOnce) {
         font.ScaleBy(c.m, c.d);
         EXPECT_EQ(font.Height(), c.kept) << c.height << " * " << c.m << " / " << c.d;
     }
+}
+
+// A private drawing font may be as tall as a supersampling renderer's scratch font needs;
+// scaling it as a control's font is scaled holds it to the bound of such fonts again.
+TEST(Font, DrawingHeightReachesWhatARendererDrawsAt) {
+    constexpr int most = kMaxDrawingFontHeight;
+    const std::pair<int, int> heights[] = {{16384, most}, {-16384, -most}, {5000, 5000},
+                                           {most + 1, most}, {INT_MAX, most}, {INT_MIN, -most}};
+    for (const auto& [set, kept] : heights) {
+        TFont font;
+        font.SetDrawingHeight(set);
+        EXPECT_EQ(font.Height(), kept) << set;
+    }
+    TFont font;
+    font.SetDrawingHeight(8192);
+    font.ScaleBy(1, 1);
+    EXPECT_EQ(font.Height(), kMaxFontHeight);
 }

@@ -94,6 +94,38 @@ TEST(ImageList, MissingResourceImagesAreReported) {
     EXPECT_THROW(list.SetResourceImages(L"FOO:BAR"), EResNotFound);
 }
 
+// Each missing resource is named once, in the order first named, however often and in
+// whatever case the list repeats it; empty entries are skipped.
+TEST(ImageList, EachMissingResourceIsNamedOnce) {
+    struct Case {
+        std::wstring images;
+        std::vector<UnicodeString> missing;
+    };
+    std::wstring many;
+    for (int i = 0; i < 20000; ++i) many += i % 2 ? L"ICON:GONE;" : L"BITMAP:Lost; ";
+    const Case cases[] = {
+        {L"ICON:A;;icon:a; ICON:B ;;;BITMAP:A;ICON:A", {L"A", L"B"}},
+        {many, {L"Lost", L"GONE"}},
+        {L";ICON:X", {L"X"}},
+    };
+    for (const Case& c : cases) {
+        TImageList list(nullptr);
+        try {
+            list.SetResourceImages(c.images);
+            ADD_FAILURE() << "no error";
+        } catch (const EResNotFound& e) {
+            EXPECT_EQ(e.Resources, c.missing);
+            EXPECT_EQ(e.Message(), L"Resource " + c.missing.front() + L" not found" +
+                                       (c.missing.size() > 1 ? UnicodeString(L" (and 1 more)") : UnicodeString()));
+        }
+        EXPECT_EQ(list.Count(), 0);
+    }
+    // Nothing but separators and blanks names nothing.
+    TImageList list(nullptr);
+    EXPECT_NO_THROW(list.SetResourceImages(std::wstring(200000, L';') + L" ; ;"));
+    EXPECT_EQ(list.Count(), 0);
+}
+
 TEST(Font, HeightAndSizeAreTwoViewsOfOneValue) {
     TFont font;
     EXPECT_EQ(font.Height(), -12);

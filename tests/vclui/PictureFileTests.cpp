@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -84,6 +85,94 @@ TEST(PictureFiles, ASizeBeyondTheBoundsIsRefusedWhateverTheFileIsCalled) {
         ASSERT_NE(dynamic_cast<TBitmap*>(picture.Graphic()), nullptr);
         EXPECT_EQ(picture.Width(), 3);
     }
+}
+
+// Flat pictures are the leanest an encoder writes: two bits an 8 x 8 block, 250 KB for
+// 8000 x 8000 grey pixels. They load at their size, whatever their coding.
+TEST(PictureFiles, FlatJpegsAtTwoBitsABlockLoad) {
+    for (const bool colour : {false, true})
+        for (const bool progressive : {false, true}) {
+            const Bytes jpeg = forged::FlatJpeg(8000, 8000, colour, progressive);
+            const std::string what = std::string(colour ? "colour" : "grey") + (progressive ? ", progressive" : ", baseline");
+            // Two bits for each of the million blocks of grey, and of the half million more of colour.
+            EXPECT_LT(jpeg.size(), (colour ? 375000u : 250000u) + 2000u) << what;
+            TPicture picture;
+            ASSERT_NO_THROW(picture.LoadFromBytes(jpeg.data(), jpeg.size())) << what;
+            EXPECT_EQ(picture.Width(), 8000) << what;
+            EXPECT_EQ(picture.Height(), 8000) << what;
+            const COLORREF middle = picture.Bitmap()->PixelColor(4000, 7999);
+            EXPECT_NEAR(GetRValue(middle), 128, 2) << what;
+            EXPECT_EQ(GetRValue(middle), GetBValue(middle)) << what;
+        }
+}
+
+// Bytes that cannot hold the pixels their headers state are refused from the headers,
+// before a decoder makes a bitmap of that size and fills it with grey: a JPEG's first
+// scan costs a bit a block, a PNG's pixels at least 1/1032 of their bytes, a GIF's
+// first image a two-bit code for each 4096 pixels.
+TEST(PictureFiles, PicturesWhoseDataCannotHoldTheirPixelsAreRefusedUndecoded) {
+    // Where the segment of a JPEG marker begins (its length field).
+    auto segment = [](const Bytes& b, uint8_t marker) {
+        for (size_t i = 0; i + 1 < b.size(); ++i)
+            if (b[i] == 0xFF && b[i + 1] == marker) return i + 2;
+        ADD_FAILURE() << "no marker " << int(marker);
+        return size_t(0);
+    };
+    Bytes acFirst = forged::FlatJpeg(64, 64, false, true);
+    acFirst[segment(acFirst, 0xDA) + 2 + 1 + 2] = 1;  // the first scan begins at coefficient 1
+    Bytes arithmetic = forged::FlatJpeg(64, 64, false, false);
+    arithmetic[segment(arithmetic, 0xC0) - 1] = 0xC9;
+    Bytes gif = forged::Gif(16384, 16384);
+    forged::PutLE(gif, 24, 16384, 2);  // the first image as large as its screen, coded in one byte
+    forged::PutLE(gif, 26, 16384, 2);
+    Bytes bitmap = BitmapFile(4, 4, clRed);
+    forged::PutLE(bitmap, 18, 16384, 4);
+    forged::PutLE(bitmap, 22, 16384, 4);
+    const struct {
+        const char* what;
+        Bytes bytes;
+        const char* refusal;
+    } cases[] = {
+        {"baseline jpeg", forged::FlatJpeg(16384, 16384, false, false, 300),
+         "The picture is cut short: 16384 x 16384 pixels need at least 524426 bytes, it has 440"},
+        {"progressive colour jpeg", forged::FlatJpeg(16384, 16384, true, true, 500), "cut short: 16384 x 16384 pixels"},
+        {"jpeg short of a bit a block", forged::FlatJpeg(8000, 8000, false, false, 124997), "cut short"},
+        {"progressive jpeg beginning with an AC scan", acFirst, "must begin with its DC scan"},
+        {"arithmetic-coded jpeg", arithmetic, "arithmetic coding is not supported"},
+        {"png", forged::Png(16384, 16384), "cut short: 16384 x 16384 pixels"},
+        {"gif", gif, "cut short: 16384 x 16384 pixels"},
+        {"bitmap", bitmap, "cut short"},
+    };
+    PictureFolder folder;
+    for (const auto& c : cases) {
+        TPicture picture;
+        std::string message = RefusalOf([&] { picture.LoadFromBytes(c.bytes.data(), c.bytes.size()); });
+        EXPECT_NE(message.find(c.refusal), std::string::npos) << c.what << ": " << message;
+        const UnicodeString file = folder.Write(L"short.pic", c.bytes);
+        message = RefusalOf([&] { picture.LoadFromFile(file); });
+        EXPECT_NE(message.find(c.refusal), std::string::npos) << c.what << " by name: " << message;
+        EXPECT_EQ(picture.Graphic(), nullptr) << c.what;
+    }
+}
+
+// A file is judged by the size its first bytes state before the rest is read: a file
+// larger than any the library reads whole (over 1 GB, sparse here) stating too many
+// pixels is refused for them.
+TEST(PictureFiles, AFileStatingTooManyPixelsIsRefusedBeforeTheRestIsRead) {
+    PictureFolder folder;
+    const UnicodeString file = folder.Write(L"huge.png", forged::Png(16384, 16385));
+    HANDLE f = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(f, INVALID_HANDLE_VALUE);
+    LARGE_INTEGER end{};
+    end.QuadPart = 1536ll * 1024 * 1024;
+    ASSERT_TRUE(SetFilePointerEx(f, end, nullptr, FILE_BEGIN) && SetEndOfFile(f));
+    CloseHandle(f);
+    TPicture picture;
+    std::string message = RefusalOf([&] { picture.LoadFromFile(file); });
+    EXPECT_NE(message.find("too large: 16384 x 16385 pixels"), std::string::npos) << message;
+    TBitmap bitmap;
+    message = RefusalOf([&] { bitmap.LoadFromFile(file); });
+    EXPECT_NE(message.find("too large: 16384 x 16385 pixels"), std::string::npos) << message;
 }
 
 TEST(PictureFiles, EachFormatIsReadByItsOwnClassWhateverTheFileIsCalled) {
