@@ -104,13 +104,16 @@ void TBitBtn2::SetEnabled(bool v) {
     Invalidate();
 }
 
+// Each handler the inherited handling runs may free this button.
 void TBitBtn2::Dispatch(TMessage& m) {
+    const THandlerGuard guard(this);
     switch (m.Msg) {
     case WM_ENABLE:
         return;  // the face shows the state; the system button would draw its own
     case WM_CANCELMODE:
         // A dialog or menu takes over the mouse: the press ends without a click.
         inherited::Dispatch(m);
+        if (!guard.Alive()) return;
         FPressed = false;
         clicked_ = false;
         if (GetCaptureControl() == this) SetCaptureControl(nullptr);
@@ -119,14 +122,14 @@ void TBitBtn2::Dispatch(TMessage& m) {
         return;
     case CM_MOUSEENTER:
         inherited::Dispatch(m);
-        if (reinterpret_cast<TControl*>(m.LParam) == this || !m.LParam) {
+        if (guard.Alive() && (reinterpret_cast<TControl*>(m.LParam) == this || !m.LParam)) {
             FHover = true;
             Invalidate();
         }
         return;
     case CM_MOUSELEAVE:
         inherited::Dispatch(m);
-        if (reinterpret_cast<TControl*>(m.LParam) == this || !m.LParam) {
+        if (guard.Alive() && (reinterpret_cast<TControl*>(m.LParam) == this || !m.LParam)) {
             FHover = false;
             FPressed = false;
             Invalidate();
@@ -145,7 +148,7 @@ void TBitBtn2::Dispatch(TMessage& m) {
         // The system button may draw its own look straight away on these: the face
         // comes back with the next paint.
         inherited::Dispatch(m);
-        Invalidate();
+        if (guard.Alive()) Invalidate();
         return;
     default:
         break;

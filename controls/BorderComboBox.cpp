@@ -62,8 +62,9 @@ void TBorderComboBox::SetBitmap(TBitmap* v) {
 }
 
 void TBorderComboBox::Dispatch(TMessage& message) {
+    const THandlerGuard guard(this);  // OnChange may free this control
     inherited::Dispatch(message);
-    if (Style() != csDropDownList) return;
+    if (!guard.Alive() || Style() != csDropDownList) return;
     // A list-only combo box draws the chosen item (highlighted while focused) straight
     // into its window when the selection changes, outside any paint and over the flat
     // face: the face is painted again once the system is done.

@@ -394,15 +394,18 @@ void TCuteButton::Dispatch(TMessage& m) {
         FActive = dynamic_cast<TButton*>(sender) ? false : FDefault;
         break;
     }
-    case CM_ENABLEDCHANGED:
+    case CM_ENABLEDCHANGED: {
+        const THandlerGuard guard(this);
         inherited::Dispatch(m);
-        Invalidate();
+        if (guard.Alive()) Invalidate();
         return;
+    }
     case CM_MOUSEENTER:
     case CM_MOUSELEAVE: {
         const bool mine = reinterpret_cast<TControl*>(m.LParam) == this || !m.LParam;
+        const THandlerGuard guard(this);
         inherited::Dispatch(m);
-        if (!mine) return;
+        if (!mine || !guard.Alive()) return;
         POINT p{};
         GetCursorPos(&p);
         const TPoint c = ScreenToClient(TPoint{p.x, p.y});

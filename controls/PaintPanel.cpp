@@ -91,7 +91,9 @@ void TPaintPanel::VisibleChanging() {
 }
 
 void TPaintPanel::Paint() {
+    const THandlerGuard guard(this);  // OnPaint may free this panel
     if (OnPaint) OnPaint(this);
+    if (!guard.Alive()) return;
     if (defaultPaint_) {
         if (active_) PaintActiveFace();
         else TPanel::Paint();

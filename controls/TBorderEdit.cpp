@@ -311,8 +311,9 @@ void TBorderEdit::PaintCells(TCanvas* c, const UnicodeString& s) {
 }
 
 void TBorderEdit::Click() {
+    const THandlerGuard guard(this);
     inherited::Click();
-    SetFocus();
+    if (guard.Alive()) SetFocus();
 }
 
 // An edit window takes its alignment only when it is made: the inner edit's own
@@ -333,6 +334,7 @@ void TBorderEdit::DoEnter() {
         edit_->Font()->Assign(*Font());
         Canvas()->Font()->Assign(*Font());
         inherited::DoEnter();
+        if (alive.expired()) return;  // OnEnter freed this control
         // OnEnter moved the focus on: the exit has run, the entry does not go on.
         if (!HoldsFocus()) {
             edit_->OnChange = std::move(change);

@@ -200,8 +200,10 @@ void TBitBtn::ApplyGlyph() {
 void TBitBtn::Click() {
     if (kind_ == bkClose) {
         if (TForm* form = GetParentForm(this)) {
+            // OnClose may free the form, and this button with it.
+            const THandlerGuard guard(this);
             form->Close();
-            inherited::Click();
+            if (guard.Alive()) inherited::Click();
             return;
         }
     }
@@ -325,8 +327,9 @@ void TSpeedButton::UpdateExclusive() {
 void TSpeedButton::Click() { inherited::Click(); }
 
 void TSpeedButton::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+    const THandlerGuard guard(this);
     inherited::MouseDown(button, shift, x, y);
-    if (button != mbLeft || !Enabled()) return;
+    if (!guard.Alive() || button != mbLeft || !Enabled()) return;
     if (!down_) {
         FState = bsDown;
         Invalidate();
@@ -335,8 +338,9 @@ void TSpeedButton::MouseDown(TMouseButton button, TShiftState shift, int x, int 
 }
 
 void TSpeedButton::MouseMove(TShiftState shift, int x, int y) {
+    const THandlerGuard guard(this);
     inherited::MouseMove(shift, x, y);
-    if (!dragging_) return;
+    if (!guard.Alive() || !dragging_) return;
     const bool inside = x >= 0 && x < width_ && y >= 0 && y < height_;
     const TButtonState state = inside ? bsDown : (down_ ? bsExclusive : bsUp);
     if (state != FState) {
@@ -346,8 +350,9 @@ void TSpeedButton::MouseMove(TShiftState shift, int x, int y) {
 }
 
 void TSpeedButton::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+    const THandlerGuard guard(this);
     inherited::MouseUp(button, shift, x, y);
-    if (button != mbLeft || !dragging_) return;
+    if (!guard.Alive() || button != mbLeft || !dragging_) return;
     dragging_ = false;
     const bool inside = x >= 0 && x < width_ && y >= 0 && y < height_;
     if (groupIndex_ == 0) {

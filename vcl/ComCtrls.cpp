@@ -137,8 +137,9 @@ bool TTabControl::ChangeTab(int index) {
 }
 
 void TTabControl::KeyDown(WORD& key, TShiftState shift) {
+    const THandlerGuard guard(this);
     inherited::KeyDown(key, shift);
-    if ((key != VK_LEFT && key != VK_RIGHT) || (shift & ssAlt)) return;
+    if (!guard.Alive() || (key != VK_LEFT && key != VK_RIGHT) || (shift & ssAlt)) return;
     // Left and Right on the strip step to the neighbouring tab, not past the ends, by the
     // steps a click takes: not every system tab control keeps a tab that
     // TCN_SELCHANGING refused when the switch comes by key.
@@ -153,18 +154,32 @@ bool TTabControl::HoldsFocus() const {
     return h && focus && (focus == h || IsChild(h, focus));
 }
 
+bool TTabControl::TakesCtrlTab() {
+    if (HoldsFocus()) return true;
+    TForm* form = GetParentForm(this);
+    if (!form || !CanFocus()) return false;
+    std::vector<TWinControl*> controls;
+    form->GetTabOrderList(controls);
+    return std::count_if(controls.begin(), controls.end(), [](TWinControl* c) {
+               auto* tabs = dynamic_cast<TTabControl*>(c);
+               return tabs && tabs->CanFocus();
+           }) == 1;
+}
+
 void TTabControl::Dispatch(TMessage& message) {
     if (message.Msg == CM_DIALOGKEY) {
-        // A tab control nearer the focus takes Ctrl+Tab first.
+        // A tab control nearer the focus takes Ctrl+Tab first. The children's handlers
+        // may free this control.
+        const THandlerGuard guard(this);
         inherited::Dispatch(message);
-        if (message.Result || message.WParam != VK_TAB) return;
+        if (!guard.Alive() || message.Result || message.WParam != VK_TAB) return;
         const TShiftState shift = KeyDataToShiftState(message.LParam);
-        if ((shift & (ssCtrl | ssAlt)) != ssCtrl || !HoldsFocus()) return;
+        if ((shift & (ssCtrl | ssAlt)) != ssCtrl || !TakesCtrlTab()) return;
         message.Result = 1;
-        const std::weak_ptr<void> alive = Alive();
+        const bool heldFocus = HoldsFocus();
         SelectNextTab(!(shift & ssShift));
         // The switch may have disabled the control that had the focus.
-        if (!alive.expired() && !HoldsFocus() && CanFocus()) SetFocus();
+        if (heldFocus && guard.Alive() && !HoldsFocus() && CanFocus()) SetFocus();
         return;
     }
     if (message.Msg == CN_NOTIFY) {
@@ -643,8 +658,9 @@ void TListView::Dispatch(TMessage& message) {
         const bool selectionChanged = ((nm->uOldState ^ nm->uNewState) & LVIS_SELECTED) != 0;
         item->selected_ = (nm->uNewState & LVIS_SELECTED) != 0;
         SafeCall(this, [&] {
+            const THandlerGuard guard(this);
             if (OnChange) OnChange(this, item, ctState);
-            if (selectionChanged && OnSelectItem) OnSelectItem(this, item, item->selected_);
+            if (guard.Alive() && selectionChanged && OnSelectItem) OnSelectItem(this, item, item->selected_);
         });
         return;
     }

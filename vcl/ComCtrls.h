@@ -48,6 +48,9 @@ protected:
     void FillTabs(int index);  // the window's tabs from Tabs, then selects index
     bool ChangeTab(int index);
     bool HoldsFocus() const;
+    // Ctrl+Tab turns the tab control around the focus, or the form's only one from
+    // anywhere on the form (a tabbed dialog).
+    bool TakesCtrlTab();
 
 private:
     std::unique_ptr<TStringList> tabs_;

@@ -180,6 +180,27 @@ bool IsButtonUp(UINT msg) { return msg == WM_LBUTTONUP || msg == WM_RBUTTONUP ||
 // Messages the library defines for itself never reach a window procedure.
 bool IsLibraryMessage(UINT msg) { return msg >= CM_BASE && msg < 0xC000; }
 
+// A control's canvas bound to a context while its Paint runs; OnPaint may free the
+// control, and the canvas with it.
+class TPaintBinding {
+public:
+    TPaintBinding(const TControl* owner, TCanvas* canvas, HDC dc) : guard_(owner), canvas_(canvas) {
+        canvas_->SetHandle(dc);
+        canvas_->Lock();
+    }
+    ~TPaintBinding() {
+        if (!guard_.Alive()) return;
+        canvas_->Unlock();
+        canvas_->SetHandle(nullptr);
+    }
+    TPaintBinding(const TPaintBinding&) = delete;
+    TPaintBinding& operator=(const TPaintBinding&) = delete;
+
+private:
+    THandlerGuard guard_;
+    TCanvas* canvas_;
+};
+
 void EnsureCommonControls() {
     static std::once_flag once;
     std::call_once(once, [] {
@@ -746,7 +767,11 @@ void TControl::Dispatch(TMessage& m) {
         // starts a click of its own.
         const bool doubles = (controlStyle_ & csDoubleClicks) != 0;
         const TShiftState second = doubles ? shift | ssDouble : shift;
+        // A system control reports a click from its own procedure: that handler, like
+        // each one below, may free this control.
+        const THandlerGuard guard(this);
         DefaultHandler(m);
+        if (!guard.Alive()) return;
         switch (m.Msg) {
         case WM_LBUTTONDOWN:
             if (controlStyle_ & csClickEvents) clicked_ = true;
@@ -757,14 +782,14 @@ void TControl::Dispatch(TMessage& m) {
                 DblClick();
             else if (controlStyle_ & csClickEvents)
                 clicked_ = true;
+            if (!guard.Alive()) return;
             MouseDown(mbLeft, second, x, y);
             break;
         case WM_LBUTTONUP:
             if (clicked_) {
                 clicked_ = false;
-                const std::weak_ptr<void> alive = Alive();
                 if (x >= 0 && y >= 0 && x < width_ && y < height_) Click();
-                if (alive.expired()) return;
+                if (!guard.Alive()) return;
             }
             MouseUp(mbLeft, shift, x, y);
             break;
@@ -910,6 +935,27 @@ void TControl::FontChanged() {
 }
 
 // ---------------------------------------------------------------------------------------
+// THandlerGuard
+
+THandlerGuard::THandlerGuard(const TControl* control) {
+    if (control) self_ = control->life_;
+    Watch(control);
+}
+
+void THandlerGuard::Watch(const TControl* control) {
+    for (const TControl* c = control; c; c = c->parent_)
+        if (std::none_of(watched_.begin(), watched_.end(), [c](const auto& w) { return w.first == c; }))
+            watched_.emplace_back(c, c->life_);
+}
+
+bool THandlerGuard::Alive(const TControl* c) const {
+    if (!c) return false;
+    for (const auto& [control, life] : watched_)
+        if (control == c) return !life.expired();
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------
 // TGraphicControl
 
 const TClassInfo& TGraphicControl::StaticClassInfo() {
@@ -968,7 +1014,14 @@ TWinControl::TWinControl(TComponent* owner)
 }
 
 TWinControl::~TWinControl() {
-    // Children are freed by their owner, possibly later: they must not reach back.
+    // Out of the form's record and out of the parent before the window goes: the focus
+    // that leaves with the window must find neither this control nor one inside it (a
+    // window would be made for it again). Children are freed by their owner, possibly
+    // later: they must not reach back.
+    if (parent_) {
+        if (TForm* form = ParentFormOf(this)) form->ControlDestroyed(this);
+        parent_->RemoveControl(this);
+    }
     for (TControl* c : controls_) c->parent_ = nullptr;
     controls_.clear();
     if (g_mouseControl == this) g_mouseControl = nullptr;
@@ -1293,11 +1346,9 @@ TControl* TWinControl::ControlAtPos(TPoint p, bool allowDisabled, bool windowles
 }
 
 void TWinControl::Broadcast(TMessage& message) {
-    const std::vector<TControl*> children = controls_;
-    for (TControl* c : children) {
-        c->WindowProc ? c->WindowProc(message) : c->WndProc(message);
-        if (message.Result != 0) return;
-    }
+    ForEachChild([&message](TControl* c) {
+        if (message.Result == 0) c->WindowProc ? c->WindowProc(message) : c->WndProc(message);
+    });
 }
 
 void TWinControl::NotifyControls(UINT msg) {
@@ -1687,20 +1738,20 @@ void TWinControl::PaintControls(HDC dc) {
     RECT clip;
     const int clipKind = GetClipBox(dc, &clip);
     if (clipKind == NULLREGION) return;
-    const std::vector<TControl*> children = controls_;
-    for (TControl* c : children) {
+    // A child's OnPaint may free it, a sibling still to come or this control.
+    ForEachChild([dc, clipKind, &clip](TControl* c) {
         auto* g = dynamic_cast<TGraphicControl*>(c);
-        if (!g || !g->visible_ || g->width_ <= 0 || g->height_ <= 0) continue;
+        if (!g || !g->visible_ || g->width_ <= 0 || g->height_ <= 0) return;
         RECT b{g->left_, g->top_, g->left_ + g->width_, g->top_ + g->height_};
         RECT x;
-        if (clipKind != ERROR && !IntersectRect(&x, &clip, &b)) continue;
+        if (clipKind != ERROR && !IntersectRect(&x, &clip, &b)) return;
         const TSavedDC saved(dc);
         OffsetViewportOrgEx(dc, g->left_, g->top_, nullptr);
         IntersectClipRect(dc, 0, 0, g->width_, g->height_);
         // The canvas lets go of the context before the context's state goes back.
-        const TCanvasBinding bound(g->canvas_.get(), dc);
+        const TPaintBinding bound(g, g->canvas_.get(), dc);
         g->Paint();
-    }
+    });
 }
 
 void TWinControl::PaintWindow(HDC dc) {
@@ -1756,8 +1807,10 @@ void TWinControl::WMPaint(TMessage& m) {
 
 void TWinControl::PaintInto(HDC dc, bool erase) {
     if (erase) EraseInto(dc);
+    // OnPaint may free this control.
+    const THandlerGuard guard(this);
     PaintWindow(dc);
-    PaintControls(dc);
+    if (guard.Alive()) PaintControls(dc);
 }
 
 void TWinControl::EraseInto(HDC dc) {
@@ -1778,7 +1831,9 @@ void TWinControl::PaintBuffered(HDC dc) {
     if (!mem || !bitmap) return PaintInto(dc, true);  // out of resources: paint directly
     {
         const TSelectObject selected(mem, bitmap);
+        const THandlerGuard guard(this);
         PaintInto(mem, true);
+        if (!guard.Alive()) return;
         // Child windows paint themselves; the copy leaves their places alone.
         const TSavedDC saved(dc);
         for (HWND child = GetWindow(handle_, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
@@ -1840,8 +1895,13 @@ bool TWinControl::RouteToWindowless(TMessage& m) {
         if (now != g_mouseControl) {
             TControl* old = g_mouseControl;
             g_mouseControl = now;
+            // OnMouseLeave and OnMouseEnter may free either control, or this one.
+            THandlerGuard guard(this);
+            guard.Watch(now);
             if (old) old->Perform(CM_MOUSELEAVE, 0, reinterpret_cast<LPARAM>(old));
-            now->Perform(CM_MOUSEENTER, 0, reinterpret_cast<LPARAM>(now));
+            if (guard.Alive(now)) now->Perform(CM_MOUSEENTER, 0, reinterpret_cast<LPARAM>(now));
+            if (!guard.Alive()) return true;
+            if (!guard.Alive(target)) target = nullptr;
         }
         TRACKMOUSEEVENT tme{sizeof(tme), TME_LEAVE, handle_, 0};
         TrackMouseEvent(&tme);
@@ -1948,12 +2008,15 @@ void TWinControl::Dispatch(TMessage& m) {
             return;
         }
         break;
-    case WM_SIZE:
+    case WM_SIZE: {
         DefaultHandler(m);
         UpdateBoundsFromWindow();
+        // The children's OnResize run as they are laid out.
+        const THandlerGuard guard(this);
         if (m.WParam != SIZE_MINIMIZED) Realign();
-        Resize();
+        if (guard.Alive()) Resize();
         return;
+    }
     case WM_MOVE:
         DefaultHandler(m);
         UpdateBoundsFromWindow();
@@ -1964,7 +2027,9 @@ void TWinControl::Dispatch(TMessage& m) {
         return;
     case WM_CHAR: {
         wchar_t key = static_cast<wchar_t>(m.WParam);
+        const THandlerGuard guard(this);
         KeyPress(key);
+        if (!guard.Alive()) return;
         if (key == 0) {
             m.Result = 0;
             return;
@@ -1975,7 +2040,9 @@ void TWinControl::Dispatch(TMessage& m) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN: {
         WORD key = static_cast<WORD>(m.WParam);
+        const THandlerGuard guard(this);
         KeyDown(key, KeyDataToShiftState(m.LParam));
+        if (!guard.Alive()) return;
         if (key == 0) {
             m.Result = 0;
             return;
@@ -1986,7 +2053,9 @@ void TWinControl::Dispatch(TMessage& m) {
     case WM_KEYUP:
     case WM_SYSKEYUP: {
         WORD key = static_cast<WORD>(m.WParam);
+        const THandlerGuard guard(this);
         KeyUp(key, KeyDataToShiftState(m.LParam));
+        if (!guard.Alive()) return;
         if (key == 0) {
             m.Result = 0;
             return;
@@ -2005,7 +2074,9 @@ void TWinControl::Dispatch(TMessage& m) {
                                                             !dynamic_cast<TWinControl*>(g_mouseControl)))) {
             TControl* old = g_mouseControl;
             g_mouseControl = nullptr;
+            const THandlerGuard guard(this);
             old->Perform(CM_MOUSELEAVE, 0, reinterpret_cast<LPARAM>(old));
+            if (!guard.Alive()) return;
         }
         break;
     case WM_CAPTURECHANGED:
@@ -2049,11 +2120,15 @@ void TWinControl::Dispatch(TMessage& m) {
         POINT client = screen;
         ::ScreenToClient(handle_, &client);
         TControl* target = byKey ? nullptr : ControlAtPos(TPoint{client.x, client.y}, false, true);
+        THandlerGuard guard(this);
+        guard.Watch(target);
         for (TControl* c : {target, static_cast<TControl*>(this)}) {
             if (!c) continue;
             const TPoint local = byKey ? TPoint{-1, -1} : c->ScreenToClient(TPoint{screen.x, screen.y});
             bool handled = false;
             c->DoContextPopup(local, handled);
+            if (!guard.Alive()) return;
+            if (!guard.Alive(c)) continue;
             if (handled) {
                 m.Result = 1;
                 return;
@@ -2095,11 +2170,9 @@ void TWinControl::Dispatch(TMessage& m) {
     case CM_DIALOGCHAR:
         Broadcast(m);
         return;
-    case CM_FOCUSCHANGED: {
-        const std::vector<TControl*> children = controls_;
-        for (TControl* c : children) c->Perform(m.Msg, m.WParam, m.LParam);
+    case CM_FOCUSCHANGED:
+        ForEachChild([&m](TControl* c) { c->Perform(m.Msg, m.WParam, m.LParam); });
         return;
-    }
     default:
         break;
     }
@@ -2142,7 +2215,7 @@ TCustomControl::TCustomControl(TComponent* owner)
 TCustomControl::~TCustomControl() = default;
 
 void TCustomControl::PaintWindow(HDC dc) {
-    const TCanvasBinding bound(canvas_.get(), dc);
+    const TPaintBinding bound(this, canvas_.get(), dc);
     Paint();
 }
 

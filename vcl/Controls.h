@@ -361,10 +361,11 @@ protected:
     // Records bounds set from outside as the origin its anchors keep.
     void NoteBounds(int left, int top, int width, int height);
     // Expires when the control is freed: a handler may free its sender, so code that runs
-    // one looks at this before it touches the control again.
+    // one looks at this (or takes a THandlerGuard) before it touches the control again.
     std::weak_ptr<void> Alive() const { return life_; }
 
     friend class TWinControl;
+    friend class THandlerGuard;
 
     TWinControl* parent_ = nullptr;
     int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
@@ -395,6 +396,25 @@ protected:
     bool clicked_ = false;          // left button went down on this control
     bool inParentUpdate_ = false;   // taking the parent's font or colour
     std::shared_ptr<int> life_ = std::make_shared<int>(0);
+};
+
+// Taken before the library runs a program's handler (or anything that may run one): the
+// handler may free its control, a control around it or the form. The guard keeps a weak
+// hold on the control and on every control around it as they are now, and afterwards
+// tells which of them still exist; nothing it calls gone may be touched again.
+class THandlerGuard {
+public:
+    explicit THandlerGuard(const TControl* control);
+    // Watches another control, and the ones around it, as well.
+    void Watch(const TControl* control);
+    // The control the guard was taken for still exists.
+    bool Alive() const { return !self_.expired(); }
+    // c, one of the watched controls, still exists; any other counts as gone.
+    bool Alive(const TControl* c) const;
+
+private:
+    std::weak_ptr<void> self_;
+    std::vector<std::pair<const TControl*, std::weak_ptr<void>>> watched_;
 };
 
 // The control whose hint shows now (nullptr: none) and the tooltip window that shows it.

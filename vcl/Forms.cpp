@@ -18,6 +18,12 @@ constexpr UINT CM_ACTIVATEFORM = CM_BASE + 0x22;
 
 int MonitorDpiAt(POINT p) { return vcldpi::ForMonitor(MonitorFromPoint(p, MONITOR_DEFAULTTONEAREST)); }
 
+bool Contains(const TControl* outer, const TControl* inner) {
+    for (const TControl* c = inner; c; c = c->Parent())
+        if (c == outer) return true;
+    return false;
+}
+
 TPropInfo Ignored(const wchar_t* name, TTypeKind kind) {
     TPropInfo p;
     p.Name = name;
@@ -105,12 +111,15 @@ struct ApplicationHolder {
 }  // namespace
 
 void SafeCall(TObject* sender, const std::function<void()>& fn) {
+    // A handler that freed its control before it failed reports without a sender.
+    const auto* control = dynamic_cast<const TControl*>(sender);
+    const THandlerGuard guard(control);
     try {
         fn();
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
         try {
-            if (Application) Application->HandleException(sender, error);
+            if (Application) Application->HandleException(control && !guard.Alive() ? nullptr : sender, error);
         } catch (...) {
         }
     }
@@ -180,8 +189,9 @@ void TForm::RunOnDestroy() {
 }
 
 void TForm::ControlDestroyed(TControl* control) {
-    if (focusedControl_ == control) focusedControl_ = nullptr;
-    if (activeControl_ == control) activeControl_ = nullptr;
+    // A container takes the controls inside it out of the form.
+    if (Contains(control, focusedControl_)) focusedControl_ = nullptr;
+    if (Contains(control, activeControl_)) activeControl_ = nullptr;
     if (defaultButton_ == control) defaultButton_ = nullptr;
     if (cancelButton_ == control) cancelButton_ = nullptr;
 }
@@ -542,19 +552,11 @@ TWinControl* TForm::CancelButton() const { return cancelButton_; }
 void TForm::SetDefaultButton(TWinControl* button) { defaultButton_ = button; }
 void TForm::SetCancelButton(TWinControl* button) { cancelButton_ = button; }
 
-namespace {
-
-bool Contains(const TControl* outer, const TControl* inner) {
-    for (const TControl* c = inner; c; c = c->Parent())
-        if (c == outer) return true;
-    return false;
-}
-
-}  // namespace
-
 // Only the controls that do not hold the new focus are exited, innermost first; then
 // the ones from the common parent down to the new focus are entered, outermost first.
-// A handler that moves the focus on ends this round: the new one has done the rest.
+// A handler that moves the focus on ends this round: the new one has done the rest. So
+// does one that frees the new focus, a control around it or this form; one that an
+// earlier handler freed is neither exited nor entered.
 void TForm::SetFocusedControl(TWinControl* control) {
     if (focusHeld_ || control == focusedControl_) return;
     TWinControl* old = focusedControl_;
@@ -562,15 +564,22 @@ void TForm::SetFocusedControl(TWinControl* control) {
     if (control && control != this) activeControl_ = control;
     const TWinControl* common = old;
     while (common && common != this && !Contains(common, control)) common = common->Parent();
-    for (TWinControl* c = old; c && c != common && c != this; c = c->Parent()) {
-        c->DoExit();
-        if (focusedControl_ != control) return;
-    }
-    std::vector<TWinControl*> entered;
+    std::vector<TWinControl*> exited, entered;
+    for (TWinControl* c = old; c && c != common && c != this; c = c->Parent()) exited.push_back(c);
     for (TWinControl* c = control; c && c != common && c != this; c = c->Parent()) entered.push_back(c);
+    THandlerGuard guard(this);
+    guard.Watch(old);
+    guard.Watch(control);
+    const auto goesOn = [&] { return guard.Alive() && focusedControl_ == control; };
+    for (TWinControl* c : exited) {
+        if (!guard.Alive(c)) continue;
+        c->DoExit();
+        if (!goesOn()) return;
+    }
     for (auto it = entered.rbegin(); it != entered.rend(); ++it) {
+        if (!guard.Alive(*it)) continue;
         (*it)->DoEnter();
-        if (focusedControl_ != control) return;
+        if (!goesOn()) return;
     }
     Perform(CM_FOCUSCHANGED, 0, reinterpret_cast<LPARAM>(control));
 }
@@ -660,8 +669,9 @@ void TForm::SetVisible(bool v) {
         VisibleChanging();
         visible_ = true;
         PlaceWindow();
+        const THandlerGuard guard(this);
         SafeCall(this, [&] { DoShow(); });
-        if (!visible_ || !handle_) return;  // OnShow hid it again
+        if (!guard.Alive() || !visible_ || !handle_) return;  // OnShow freed or hid it
         const int sizesBefore = sizeMessages_;
         int cmd = SW_SHOWNORMAL;
         if (windowState_ == wsMaximized) cmd = SW_SHOWMAXIMIZED;
@@ -669,12 +679,14 @@ void TForm::SetVisible(bool v) {
         ShowWindow(handle_, cmd);
         // A window shown at its creation size gets no WM_SIZE; OnResize runs anyway.
         if (sizeMessages_ == sizesBefore) SafeCall(this, [&] { Resize(); });
-        Perform(CM_VISIBLECHANGED, 1);
+        if (guard.Alive()) Perform(CM_VISIBLECHANGED, 1);
     } else {
         if (!visible_) return;
         VisibleChanging();
         visible_ = false;
+        const THandlerGuard guard(this);
         SafeCall(this, [&] { DoHide(); });
+        if (!guard.Alive()) return;
         if (handle_) ShowWindow(handle_, SW_HIDE);
         Perform(CM_VISIBLECHANGED, 0);
     }
@@ -703,10 +715,11 @@ void TForm::Close() {
         modalResult_ = mrCancel;  // the modal loop asks OnCloseQuery and runs OnClose
         return;
     }
-    if (!CloseQuery()) return;
+    const THandlerGuard guard(this);
+    if (!CloseQuery() || !guard.Alive()) return;
     TCloseAction action = caHide;
     DoClose(action);
-    if (action == caNone) return;
+    if (!guard.Alive() || action == caNone) return;
     if (Application && Application->MainForm() == this) {
         Application->Terminate();
         return;
@@ -786,7 +799,8 @@ bool TForm::OfferDialogKey(WORD key, LPARAM keyData) {
 }
 
 bool TForm::DialogKey(WORD key, LPARAM keyData) {
-    if (OfferDialogKey(key, keyData)) return true;
+    const THandlerGuard guard(this);
+    if (OfferDialogKey(key, keyData) || !guard.Alive()) return true;
     if (KeyDataToShiftState(keyData) & (ssAlt | ssCtrl)) return false;
     TWinControl* button = nullptr;
     if (key == VK_RETURN) {
@@ -841,7 +855,9 @@ bool TForm::SelectByKey(WORD key, HWND focus) {
             break;
         }
         if (!IsRadioButton(c)) continue;
+        const THandlerGuard guard(c);
         c->SetFocus();
+        if (!guard.Alive()) break;
         // The system's radio buttons report a focus that came by key as a click, where
         // they do; otherwise the key clicks.
         if (c->Focused() && SendMessageW(c->WindowHandle(), BM_GETCHECK, 0, 0) != BST_CHECKED)
@@ -851,15 +867,17 @@ bool TForm::SelectByKey(WORD key, HWND focus) {
     return true;
 }
 
+// A handler run on the way may free this form: the key then goes no further.
 bool TForm::PreTranslateMessage(MSG& msg) {
     if (!handle_ || !enabled_) return false;
+    const THandlerGuard guard(this);
     switch (msg.message) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN: {
         WORD key = static_cast<WORD>(msg.wParam);
         if (keyPreview_ && msg.hwnd != handle_) {
             KeyDown(key, KeyDataToShiftState(msg.lParam));
-            if (key == 0) return true;
+            if (key == 0 || !guard.Alive()) return true;
             msg.wParam = key;
         }
         // The menu's shortcuts come before the focused control, as in any menu bar.
@@ -872,16 +890,17 @@ bool TForm::PreTranslateMessage(MSG& msg) {
             // forms see Esc as character 27).
             return DialogKey(key, msg.lParam);
         }
-        // Ctrl+Tab is offered to the controls before the focused one, even one that takes
-        // Tab: the tab control around the focus turns to its next tab.
+        // Ctrl+Tab is the form's, never a character, even for a control that takes Tab:
+        // offered to the controls first (a tab control turns to its next tab), else it
+        // moves the focus as Tab does.
         const bool ctrlTab = key == VK_TAB && (KeyDataToShiftState(msg.lParam) & ssCtrl);
-        if (msg.message == WM_KEYDOWN && ctrlTab && OfferDialogKey(key, msg.lParam)) return true;
-        if (key == VK_TAB && (code & DLGC_WANTTAB)) return false;
+        if (msg.message == WM_KEYDOWN && ctrlTab && (OfferDialogKey(key, msg.lParam) || !guard.Alive())) return true;
+        if (key == VK_TAB && !ctrlTab && (code & DLGC_WANTTAB)) return false;
         if ((key == VK_LEFT || key == VK_RIGHT || key == VK_UP || key == VK_DOWN) && (code & DLGC_WANTARROWS))
             return false;
         if (msg.message == WM_KEYDOWN &&
             (key == VK_TAB || key == VK_LEFT || key == VK_RIGHT || key == VK_UP || key == VK_DOWN)) {
-            if (!ctrlTab && OfferDialogKey(key, msg.lParam)) return true;
+            if (!ctrlTab && (OfferDialogKey(key, msg.lParam) || !guard.Alive())) return true;
             return SelectByKey(key, msg.hwnd);
         }
         return false;
@@ -890,7 +909,7 @@ bool TForm::PreTranslateMessage(MSG& msg) {
         if (keyPreview_ && msg.hwnd != handle_) {
             wchar_t key = static_cast<wchar_t>(msg.wParam);
             KeyPress(key);
-            if (key == 0) return true;
+            if (key == 0 || !guard.Alive()) return true;
             msg.wParam = key;
         }
         // A character the focused window does not take is offered to the controls as
@@ -899,7 +918,7 @@ bool TForm::PreTranslateMessage(MSG& msg) {
         if (!(code & (DLGC_WANTCHARS | DLGC_WANTALLKEYS | DLGC_WANTMESSAGE)) && msg.wParam >= L' ') {
             TMessage m{CM_DIALOGCHAR, msg.wParam, static_cast<LPARAM>(msg.lParam), 0};
             Broadcast(m);
-            if (m.Result) return true;
+            if (m.Result || !guard.Alive()) return true;
         }
         return false;
     }
@@ -907,7 +926,7 @@ bool TForm::PreTranslateMessage(MSG& msg) {
         // Alt+letter: the controls' accelerators first, then the dialog manager's.
         TMessage m{CM_DIALOGCHAR, msg.wParam, static_cast<LPARAM>(msg.lParam), 0};
         Broadcast(m);
-        if (m.Result) return true;
+        if (m.Result || !guard.Alive()) return true;
         return IsDialogMessageW(handle_, &msg) != FALSE;
     }
     default:
@@ -998,8 +1017,11 @@ void TForm::Dispatch(TMessage& m) {
         }
         break;
     }
-    case WM_ACTIVATE:
+    case WM_ACTIVATE: {
+        // Activation moves the focus in, and an OnEnter run then may free this form.
+        const THandlerGuard guard(this);
         DefaultHandler(m);
+        if (!guard.Alive()) return;
         if (LOWORD(m.WParam) != WA_INACTIVE) {
             if (Application) Application->activeForm_ = this;
             if (OnActivate) OnActivate(this);
@@ -1007,6 +1029,7 @@ void TForm::Dispatch(TMessage& m) {
             OnDeactivate(this);
         }
         return;
+    }
     case WM_SIZE:
         ++sizeMessages_;
         if (m.WParam == SIZE_RESTORED || m.WParam == SIZE_MAXIMIZED) {

@@ -266,6 +266,7 @@ private:
 
 extern TApplication* Application;
 
-// Runs fn; an exception that escapes goes to Application->HandleException. Every event
-// that the library raises from a window message is run through this.
+// Runs fn; an exception that escapes goes to Application->HandleException, without the
+// sender when fn freed that control. Every event that the library raises from a window
+// message is run through this.
 void SafeCall(TObject* sender, const std::function<void()>& fn);

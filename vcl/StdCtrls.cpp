@@ -263,15 +263,18 @@ void TCustomEdit::Dispatch(TMessage& message) {
     case CN_CTLCOLORSTATIC:
         message.Result = reinterpret_cast<LRESULT>(ControlColorBrush(reinterpret_cast<HDC>(message.WParam)));
         return;
-    case WM_SETFOCUS:
+    case WM_SETFOCUS: {
+        // OnEnter may free this edit, or its form.
+        const THandlerGuard guard(this);
         inherited::Dispatch(message);
-        if (WindowHandle() && (imeMode_ == imOpen || imeMode_ == imClose)) {
+        if (guard.Alive() && WindowHandle() && (imeMode_ == imOpen || imeMode_ == imClose)) {
             if (HIMC imc = ImmGetContext(WindowHandle())) {
                 ImmSetOpenStatus(imc, imeMode_ == imOpen);
                 ImmReleaseContext(WindowHandle(), imc);
             }
         }
         return;
+    }
     default:
         break;
     }
@@ -414,7 +417,11 @@ void TCustomMemo::Dispatch(TMessage& message) {
         message.LParam = 0;
         inherited::Dispatch(message);
         message.LParam = reinterpret_cast<LPARAM>(key);
-        if (!wantTabs_) message.Result &= ~DLGC_WANTTAB;
+        // With WantTabs, Tab is a character here; the form keeps Ctrl+Tab.
+        if (wantTabs_)
+            message.Result |= DLGC_WANTTAB;
+        else
+            message.Result &= ~DLGC_WANTTAB;
         if (!wantReturns_) message.Result &= ~DLGC_WANTALLKEYS;
         // Escape means nothing to a memo: the form's Cancel button comes first.
         if (key && key->message == WM_KEYDOWN && key->wParam == VK_ESCAPE) message.Result &= ~DLGC_WANTALLKEYS;
@@ -1086,7 +1093,9 @@ void TComboBox::Dispatch(TMessage& message) {
             if (style_ != csDropDownList && index >= 0 && index < items_->Count())
                 SetWindowTextW(WindowHandle(), items_->Get(index).c_str());
             SafeCall(this, [this] {
+                const THandlerGuard guard(this);
                 Click();
+                if (!guard.Alive()) return;
                 if (OnSelect)
                     OnSelect(this);
                 else

@@ -97,8 +97,9 @@ protected:
     static std::wstring NameOf(int slot) { return L"slot" + std::to_wstring(slot) + L".exe"; }
 };
 
-// Right on the strip, Ctrl+Tab and Ctrl+Shift+Tab from the strip or a control on it:
-// the slot switches, wrapping at the ends for Ctrl+Tab, and its settings are shown.
+// Right on the strip, Ctrl+Tab and Ctrl+Shift+Tab from the strip, a control on it or a
+// button below it: the slot switches, wrapping at the ends for Ctrl+Tab, its settings are
+// shown and the focus stays where it was.
 TEST_F(MainWindowSlotKeys, KeysOnTheTabStripSwitchSlots) {
     struct Step {
         const char* Name;
@@ -114,7 +115,12 @@ TEST_F(MainWindowSlotKeys, KeysOnTheTabStripSwitchSlots) {
         {"Left on the strip", MainForm->TabControl, VK_LEFT, false, false, 0},
         {"Ctrl+Shift+Tab wraps to the last", MainForm->ProcessNameEdit, VK_TAB, true, true, 4},
         {"Ctrl+Tab wraps to the first", MainForm->ModeRGroup->Buttons(0), VK_TAB, true, false, 0},
+        {"Ctrl+Tab from 実行", MainForm->SetBtn, VK_TAB, true, false, 1},
+        {"Ctrl+Shift+Tab from 終了", MainForm->CloseBtn, VK_TAB, true, true, 0},
+        {"Ctrl+Shift+Tab from 監視中止 wraps to the last", MainForm->CheckStopBtn, VK_TAB, true, true, 4},
+        {"Ctrl+Tab from 監視中止 wraps to the first", MainForm->CheckStopBtn, VK_TAB, true, false, 0},
     };
+    MainForm->CheckStopBtn->SetVisible(true);
     for (const Step& s : steps) {
         SCOPED_TRACE(s.Name);
         s.From->SetFocus();
@@ -123,6 +129,7 @@ TEST_F(MainWindowSlotKeys, KeysOnTheTabStripSwitchSlots) {
         EXPECT_EQ(MainForm->TabControl->TabIndex(), s.Slot);
         EXPECT_EQ(SettingStore.Index, s.Slot);
         EXPECT_EQ(Shown(), NameOf(s.Slot));
+        EXPECT_EQ(keyinput::FocusedControl(), s.From);
     }
     EXPECT_TRUE(errors.empty());
 }

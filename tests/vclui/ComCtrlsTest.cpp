@@ -73,7 +73,8 @@ TEST_F(TabControlTest, TabIndexFromCodeRaisesNeither) {
 }
 
 // Ctrl+Tab and Ctrl+Shift+Tab turn the tabs, wrapping, from the strip or from a control
-// on it; the focus stays where it was. Elsewhere on the form they leave the tabs alone.
+// on it; the focus stays where it was. The form's only tab control turns from anywhere on
+// the form, as in a tabbed dialog.
 TEST_F(TabControlTest, CtrlTabTurnsTheTabsFromTheStripOrAControlOnIt) {
     auto* onTabs = Make<TEdit>(20, 40, 100, 21, tabs);
     auto* outside = Make<TButton>(10, 330, 75, 25);
@@ -101,12 +102,43 @@ TEST_F(TabControlTest, CtrlTabTurnsTheTabsFromTheStripOrAControlOnIt) {
                                                   L"change " + std::to_wstring(s.Index)}));
         EXPECT_EQ(GetFocus(), s.From->WindowHandle());
     }
+    for (const bool shift : {false, true}) {
+        SCOPED_TRACE(shift ? "Ctrl+Shift+Tab from outside" : "Ctrl+Tab from outside");
+        outside->SetFocus();
+        Pump();
+        log.clear();
+        keyinput::CtrlPress(VK_TAB, shift);
+        EXPECT_EQ(tabs->TabIndex(), shift ? 0 : 1);
+        EXPECT_EQ(log.size(), 2u);
+        EXPECT_EQ(GetFocus(), outside->WindowHandle());
+    }
+}
+
+// With several tab controls on the form, the one around the focus turns; from a control
+// outside every one of them Ctrl+Tab moves the focus on as Tab does.
+TEST_F(TabControlTest, WithSeveralTabControlsTheOneAroundTheFocusTurns) {
+    auto* other = Make<TTabControl>(100, 315, 300, 95);
+    other->Tabs()->SetStrings({L"A", L"B", L"C"});
+    other->SetTabIndex(0);
+    auto* onOther = Make<TEdit>(10, 40, 80, 21, other);
+    auto* outside = Make<TButton>(10, 330, 75, 25);
+    auto* after = Make<TButton>(420, 330, 75, 25);
+    ShowForm();
+    SetForegroundWindow(form->WindowHandle());
+
+    onOther->SetFocus();
+    Pump();
+    keyinput::CtrlPress(VK_TAB);
+    EXPECT_EQ(other->TabIndex(), 1);
+    EXPECT_EQ(tabs->TabIndex(), 0);
+    EXPECT_EQ(GetFocus(), onOther->WindowHandle());
+
     outside->SetFocus();
     Pump();
-    log.clear();
     keyinput::CtrlPress(VK_TAB);
+    EXPECT_EQ(other->TabIndex(), 1);
     EXPECT_EQ(tabs->TabIndex(), 0);
-    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(GetFocus(), after->WindowHandle());
 }
 
 // Keys take the way a click takes: the arrows on the strip and Ctrl+Tab ask OnChanging

@@ -360,6 +360,48 @@ TEST_F(MemoTest, EscapeClosesNothingAndReachesTheCancelButtonWhenThereIsOne) {
     }
 }
 
+// With WantTabs, Tab types a tab into the memo and the focus stays; Ctrl+Tab keeps its
+// meaning, the next control, or the next tab of the tab control the memo sits on. Without
+// it, Tab moves on.
+TEST_F(MemoTest, WantTabsTypesTabAndCtrlTabMovesOnOrTurnsTheTabs) {
+    auto* memo = Make<TMemo>(10, 20, 150, 60);
+    auto* next = Make<TEdit>(10, 100, 150, 21);
+    ShowForm();
+    SetForegroundWindow(form->WindowHandle());
+    TTabControl* tabs = nullptr;
+    struct Case {
+        const char* Name;
+        bool WantTabs, Ctrl;
+        TWinControl* FocusAfter;  // nullptr: the memo itself
+        const wchar_t* Text;
+        int TabIndex;  // of the tab control, in the second round
+    };
+    const auto check = [&](TMemo* m, const Case& c) {
+        SCOPED_TRACE(c.Name);
+        if (tabs) tabs->SetTabIndex(0);
+        m->SetWantTabs(c.WantTabs);
+        m->SetText(L"ab");
+        m->SetFocus();
+        Pump();
+        SendMessageW(m->Handle(), EM_SETSEL, 1, 1);
+        EXPECT_TRUE(keyinput::Press(VK_TAB, false, c.Ctrl));
+        EXPECT_EQ(keyinput::FocusedControl(), c.FocusAfter ? c.FocusAfter : m);
+        EXPECT_EQ(m->Text(), c.Text);
+        if (tabs) EXPECT_EQ(tabs->TabIndex(), c.TabIndex);
+    };
+    for (const Case& c : {Case{"Tab without WantTabs", false, false, next, L"ab", 0},
+                          Case{"Tab with WantTabs", true, false, nullptr, L"a\tb", 0},
+                          Case{"Ctrl+Tab with WantTabs", true, true, next, L"ab", 0}})
+        check(memo, c);
+    tabs = Make<TTabControl>(220, 10, 300, 200);
+    tabs->Tabs()->SetStrings({L"A", L"B"});
+    auto* onTabs = Make<TMemo>(10, 40, 150, 60, tabs);
+    Pump();
+    for (const Case& c : {Case{"Tab with WantTabs on a tab control", true, false, nullptr, L"a\tb", 0},
+                          Case{"Ctrl+Tab with WantTabs on a tab control", true, true, nullptr, L"ab", 1}})
+        check(onTabs, c);
+}
+
 // ---------------------------------------------------------------------------------------
 // Label
 
