@@ -964,6 +964,13 @@ TWinControl::~TWinControl() {
     for (TControl* c : controls_) c->parent_ = nullptr;
     controls_.clear();
     if (g_mouseControl == this) g_mouseControl = nullptr;
+    // Out of the form's and the parent's reach before the window goes: a focused window
+    // hands the focus to its parent as it goes, and the form passing it on must neither
+    // pick this control nor make a new window for it.
+    if (parent_) {
+        if (TForm* form = ParentFormOf(this)) form->ControlDestroyed(this);
+        parent_->RemoveControl(this);
+    }
     if (handle_) {
         HWND h = handle_;
         // No message may reach this half-destroyed object.

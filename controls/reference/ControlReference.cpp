@@ -534,9 +534,16 @@ std::string ControlReferenceText() { return Writer().Run(); }
 
 std::vector<std::string> DefaultMismatches() {
     RegisterControlSet();
+    std::vector<const TClassInfo*> classes;
+    for (const auto& [page, info] : RegisteredComponents())
+        if (page == L"QVRN") classes.push_back(info);
+    return DefaultMismatches(classes);
+}
+
+std::vector<std::string> DefaultMismatches(const std::vector<const TClassInfo*>& classes) {
     std::vector<std::string> found;
-    for (const auto& [page, info] : RegisteredComponents()) {
-        if (page != L"QVRN" || !info->CanCreate()) continue;
+    for (const TClassInfo* info : classes) {
+        if (!info->CanCreate()) continue;
         std::unique_ptr<TComponent> instance(info->Create(nullptr));
         for (const TPropInfo* p : info->Properties()) {
             if (!p->Default || !p->Get) continue;
