@@ -252,6 +252,12 @@ std::vector<UnicodeString> TStreamBindings::FieldNames() const {
     return names;
 }
 
+std::vector<UnicodeString> TStreamBindings::MethodNames() const {
+    std::vector<UnicodeString> names;
+    for (const auto& m : methods_) names.push_back(m.first);
+    return names;
+}
+
 UnicodeString TStreamBindings::ComponentName(const TComponent* component) {
     return component ? component->Name() : UnicodeString();
 }

@@ -513,6 +513,8 @@ public:
     const std::any* FindMethod(const UnicodeString& name) const;
     // The field names given, for the reader's check that the form file has each of them.
     std::vector<UnicodeString> FieldNames() const;
+    // The handler names given, for a program's own check that its form files name them.
+    std::vector<UnicodeString> MethodNames() const;
 
 private:
     static UnicodeString ComponentName(const TComponent* component);  // TComponent is incomplete here

@@ -801,13 +801,17 @@ std::vector<std::string> DefaultMismatches(const TClassInfo& info) {
     return found;
 }
 
-std::vector<std::string> DefaultMismatches() {
-    std::vector<const TClassInfo*> classes = SetControls();
-    for (const TClassInfo* info : LibraryClasses()) classes.push_back(info);
+std::vector<std::string> DefaultMismatches(const std::vector<const TClassInfo*>& classes) {
     std::vector<std::string> found;
     for (const TClassInfo* info : classes) {
         const std::vector<std::string> more = DefaultMismatches(*info);
         found.insert(found.end(), more.begin(), more.end());
     }
     return found;
+}
+
+std::vector<std::string> DefaultMismatches() {
+    std::vector<const TClassInfo*> classes = SetControls();
+    for (const TClassInfo* info : LibraryClasses()) classes.push_back(info);
+    return DefaultMismatches(classes);
 }

@@ -19,3 +19,5 @@ std::string ControlReferenceText();
 // document describes.
 std::vector<std::string> DefaultMismatches(const TClassInfo& info);
 std::vector<std::string> DefaultMismatches();
+// The same for the given classes (those that cannot be made are passed over).
+std::vector<std::string> DefaultMismatches(const std::vector<const TClassInfo*>& classes);

@@ -17,7 +17,7 @@ namespace buttonkit {
 using msgpump::Pump;
 
 // Waits in short slices: the button tests follow timers of their own.
-inline bool PumpUntil(const std::function<bool()>& pred, int timeoutMs = 3000) {
+inline bool PumpUntil(const std::function<bool()>& pred, int timeoutMs = 30000) {
     return msgpump::PumpUntil(pred, timeoutMs, 5);
 }
 

@@ -339,9 +339,9 @@ TEST_F(CuteButtonTest, TimerTickWhileAnotherControlHoldsTheMouseDoesNothing) {
     b->SetDropDownDelay(60);
     LeftDown(b);
     SetCaptureControl(other);
-    PumpFor(200);
+    // The tick ends the pending drop-down without showing the menu.
+    EXPECT_TRUE(PumpUntil([&] { return !b->DropDownPending(); }));
     EXPECT_EQ(menu->Shown, 0);
-    EXPECT_FALSE(b->DropDownPending());
     SetCaptureControl(nullptr);
 }
 

@@ -18,7 +18,7 @@
 namespace displaykit {
 
 using msgpump::Pump;
-inline bool PumpUntil(const std::function<bool()>& pred, int timeoutMs = 2000) {
+inline bool PumpUntil(const std::function<bool()>& pred, int timeoutMs = 30000) {
     return msgpump::PumpUntil(pred, timeoutMs);
 }
 

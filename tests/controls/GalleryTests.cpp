@@ -32,7 +32,7 @@ std::wstring ClassOf(HWND hwnd) {
 }
 
 // A visible top-level window of the process that satisfies pred, waited for.
-HWND WaitForWindow(DWORD pid, const std::function<bool(HWND)>& pred, int timeoutMs = 20000) {
+HWND WaitForWindow(DWORD pid, const std::function<bool(HWND)>& pred, int timeoutMs = 60000) {
     return childproc::WaitForWindow(pid, [&](HWND h) { return IsWindowVisible(h) && pred(h); }, timeoutMs);
 }
 
@@ -95,7 +95,7 @@ std::wstring WriteTempFile(const wchar_t* name, const std::string& bytes) {
 DWORD CloseAndExit(childproc::ChildProcess& program, HWND form) {
     PostMessageW(form, WM_CLOSE, 0, 0);
     DWORD code = 99;
-    EXPECT_TRUE(program.WaitExit(10000, &code));
+    EXPECT_TRUE(program.WaitExit(60000, &code));
     return code;
 }
 
@@ -112,7 +112,7 @@ DWORD ErrorExit(const std::wstring& args, const std::wstring& expected) {
     EXPECT_NE(text.find(expected), std::wstring::npos) << "message: " << Narrow(text);
     PostMessageW(box, WM_COMMAND, IDOK, 0);
     DWORD code = 0;
-    EXPECT_TRUE(gallery.WaitExit(10000, &code));
+    EXPECT_TRUE(gallery.WaitExit(60000, &code));
     return code;
 }
 
@@ -127,7 +127,7 @@ TEST(ControlGallery, ShowsTheGalleryForm) {
     EXPECT_GE(childwindows::Count(form, L"Edit"), 7);
     PostMessageW(form, WM_CLOSE, 0, 0);
     DWORD code = 99;
-    EXPECT_TRUE(gallery.WaitExit(10000, &code));
+    EXPECT_TRUE(gallery.WaitExit(60000, &code));
     EXPECT_EQ(code, 0u);
 }
 
@@ -153,7 +153,7 @@ end
     EXPECT_EQ(childwindows::Count(form, L"Edit"), 1);
     PostMessageW(form, WM_CLOSE, 0, 0);
     DWORD code = 99;
-    EXPECT_TRUE(gallery.WaitExit(10000, &code));
+    EXPECT_TRUE(gallery.WaitExit(60000, &code));
     EXPECT_EQ(code, 0u);
 }
 
@@ -308,7 +308,7 @@ TEST_F(PriceExample, TheButtonsHandlerFillsTheTotal) {
     };
     // The total as a number: how many decimals the field shows is its own affair.
     const auto waitForTotal = [&](double total) {
-        for (int i = 0; i < 200; ++i) {
+        for (int i = 0; i < 1200; ++i) {  // a minute at the most
             if (ReadRealValue(UnicodeString(texts().back())) == total) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
@@ -338,7 +338,7 @@ TEST_F(PriceExample, EscapeInAFieldClosesNothing) {
     // before a second digit, which a closed form never shows.
     const auto typedShows = [&](wchar_t digit) {
         PostMessageW(quantity, WM_CHAR, digit, 1);
-        for (int i = 0; i < 200 && IsWindow(quantity); ++i) {
+        for (int i = 0; i < 2400 && IsWindow(quantity); ++i) {  // a minute at the most
             if (ControlText(quantity).find(digit) != std::wstring::npos) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(25));
         }

@@ -97,7 +97,9 @@ TEST(PreviewTitle, NamesWhatThePreviewLeftOutWithinBounds) {
         {none, {L"MAINICON"}, L"Price  [resources missing: MAINICON]"},
         {{L"CalcClick"}, {L"MENU_HELP", L"MAINICON"},
          L"Price  [handlers not bound: CalcClick; resources missing: MENU_HELP, MAINICON]"},
+        {Names(L"H", 10, 2), none, L"Price  [handlers not bound: H0, H1, H2, H3, H4, H5, H6, H7, H8, H9]"},
         {Names(L"H", 11, 2), none, L"Price  [handlers not bound: H0, H1, H2, H3, H4, H5, H6, H7, H8, H9 and 1 more]"},
+        {none, Names(L"R", 10, 2), L"Price  [resources missing: R0, R1, R2, R3, R4, R5, R6, R7, R8, R9]"},
         {{long40}, {long41}, L"Price  [handlers not bound: " + long40 + L"; resources missing: " +
                                  long41.SubString(1, 39) + L"\u2026]"},
     };

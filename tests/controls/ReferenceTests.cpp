@@ -4,6 +4,7 @@
 // here, and so do a header that does not declare the class the document names it for, a
 // picture format read into another class than the document says, and picture data made
 // by scripts/picture-data.sh that does not load.
+#include "Classes.h"
 #include "ControlReference.h"
 
 #include "Buttons.h"
@@ -23,6 +24,50 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+namespace {
+
+// Two components made for the check: one whose constructor starts a property away from
+// its declared default, and one that agrees with everything it declares.
+class TDriftingDefault : public TComponent {
+    VCL_CLASS(TDriftingDefault, TComponent)
+public:
+    explicit TDriftingDefault(TComponent* owner) : TComponent(owner) {}
+    int Level() const { return level_; }
+    void SetLevel(int v) { level_ = v; }
+    bool Shown() const { return shown_; }
+    void SetShown(bool v) { shown_ = v; }
+
+private:
+    int level_ = 2;  // declared 0
+    bool shown_ = true;
+};
+
+class TKeptDefault : public TComponent {
+    VCL_CLASS(TKeptDefault, TComponent)
+public:
+    explicit TKeptDefault(TComponent* owner) : TComponent(owner) {}
+    int Level() const { return level_; }
+    void SetLevel(int v) { level_ = v; }
+
+private:
+    int level_ = 0;
+};
+
+}  // namespace
+
+const TClassInfo& TDriftingDefault::StaticClassInfo() {
+    static const TClassInfo info = TClassInfo::Make<TDriftingDefault, TComponent>(
+        L"TDriftingDefault", {IntProp(L"Level", &TDriftingDefault::Level, &TDriftingDefault::SetLevel, 0),
+                              BoolProp(L"Shown", &TDriftingDefault::Shown, &TDriftingDefault::SetShown, true)});
+    return info;
+}
+
+const TClassInfo& TKeptDefault::StaticClassInfo() {
+    static const TClassInfo info = TClassInfo::Make<TKeptDefault, TComponent>(
+        L"TKeptDefault", {IntProp(L"Level", &TKeptDefault::Level, &TKeptDefault::SetLevel, 0)});
+    return info;
+}
 
 namespace {
 
@@ -272,6 +317,14 @@ TEST(PictureDataScript, ItsBlocksLoadAsThePicturesTheyWereMadeFrom) {
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->Glyph()->Width(), 3);
     EXPECT_EQ(button->Glyph()->Height(), 2);
+}
+
+// The check itself reports a class whose constructor does not give a property its
+// declared default, and only that property.
+TEST(ControlReference, TheDefaultCheckNamesAConstructorThatDisagrees) {
+    EXPECT_EQ(DefaultMismatches({&TDriftingDefault::StaticClassInfo(), &TKeptDefault::StaticClassInfo()}),
+              std::vector<std::string>{"TDriftingDefault.Level: default 0, new 2"});
+    EXPECT_EQ(DefaultMismatches({&TKeptDefault::StaticClassInfo()}), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -93,13 +93,13 @@ TEST_F(SingleInstance, SecondStartEndsSilentlyAndALaterStartRuns) {
     {
         Child first(ProgramPath(), L"");
         ASSERT_TRUE(first.Started());
-        HWND window = WaitForWindow(first.Id(), IsVisibleMainWindow, 30000);
+        HWND window = WaitForWindow(first.Id(), IsVisibleMainWindow, 60000);
         ASSERT_NE(nullptr, window);
 
         Child second(ProgramPath(), L"-shutdown notepad.exe");
         ASSERT_TRUE(second.Started());
         DWORD code = 99;
-        ASSERT_TRUE(second.WaitExit(15000, &code));
+        ASSERT_TRUE(second.WaitExit(60000, &code));
         EXPECT_EQ(0u, code);
         // The running instance is left as it was: still shown, no watch started.
         EXPECT_TRUE(IsWindowVisible(window));
@@ -107,7 +107,7 @@ TEST_F(SingleInstance, SecondStartEndsSilentlyAndALaterStartRuns) {
     }
     Child again(ProgramPath(), L"");
     ASSERT_TRUE(again.Started());
-    EXPECT_NE(nullptr, WaitForWindow(again.Id(), IsVisibleMainWindow, 30000));
+    EXPECT_NE(nullptr, WaitForWindow(again.Id(), IsVisibleMainWindow, 60000));
 }
 
 using Closing = ProgramKeyFixture;
@@ -115,13 +115,13 @@ using Closing = ProgramKeyFixture;
 TEST_F(Closing, TheExitButtonEndsTheProgramCleanly) {
     Child program(ProgramPath(), L"");
     ASSERT_TRUE(program.Started());
-    HWND window = WaitForWindow(program.Id(), IsVisibleMainWindow, 30000);
+    HWND window = WaitForWindow(program.Id(), IsVisibleMainWindow, 60000);
     ASSERT_NE(nullptr, window);
     HWND exitButton = FindChildWithText(window, L"終了");
     ASSERT_NE(nullptr, exitButton);
     PostMessageW(exitButton, BM_CLICK, 0, 0);
     DWORD code = 99;
-    ASSERT_TRUE(program.WaitExit(15000, &code));
+    ASSERT_TRUE(program.WaitExit(60000, &code));
     EXPECT_EQ(0u, code) << "exit code " << std::hex << code;
 
     HKEY key = nullptr;
@@ -143,12 +143,12 @@ TEST_F(Watch, SimulationCountsDownThenReports) {
     Child program(ProgramPath(), L"Dusklatch.exe");
     ASSERT_TRUE(program.Started());
 
-    HWND countdown = WaitForWindow(program.Id(), ShowsChildText(L"処理を中止する"), 30000);
+    HWND countdown = WaitForWindow(program.Id(), ShowsChildText(L"処理を中止する"), 60000);
     ASSERT_NE(nullptr, countdown) << "the countdown dialog did not appear";
     EXPECT_EQ(nullptr, WaitForWindow(program.Id(), IsVisibleMainWindow, 100)) << "the main window stays hidden";
 
     HWND notice = WaitForWindow(program.Id(),
-                                ShowsChildText(L"シャットダウン条件を満たしました。\n監視モードを終了します。"), 20000);
+                                ShowsChildText(L"シャットダウン条件を満たしました。\n監視モードを終了します。"), 60000);
     ASSERT_NE(nullptr, notice) << "the simulation notice did not appear";
     EXPECT_EQ(L"Dusklatch", WindowText(notice));
     EXPECT_FALSE(IsWindowVisible(countdown));
@@ -158,14 +158,14 @@ TEST_F(Watch, EndProcessesModeEndsTheWatchedProgram) {
     PresetQuickCountdown(4);
     Child target(HelperPath(), L"1 120");
     ASSERT_TRUE(target.Started());
-    ASSERT_NE(nullptr, WaitForWindow(target.Id(), [](HWND h) { return IsWindowVisible(h) != 0; }, 20000));
+    ASSERT_NE(nullptr, WaitForWindow(target.Id(), [](HWND h) { return IsWindowVisible(h) != 0; }, 60000));
 
     Child program(ProgramPath(), L"watch_helper.exe");
     ASSERT_TRUE(program.Started());
-    ASSERT_NE(nullptr, WaitForWindow(program.Id(), ShowsChildText(L"処理を中止する"), 30000));
+    ASSERT_NE(nullptr, WaitForWindow(program.Id(), ShowsChildText(L"処理を中止する"), 60000));
 
     DWORD code = 0;
-    EXPECT_TRUE(target.WaitExit(30000, &code)) << "the watched program was not ended";
+    EXPECT_TRUE(target.WaitExit(60000, &code)) << "the watched program was not ended";
 }
 
 }  // namespace

@@ -32,4 +32,24 @@ TEST(WindowPlacement, TheWholeTitleBarMustLieOnTheWorkAreas) {
         EXPECT_EQ(TitleBarOnWorkAreas(c.Window, 31, c.Areas ? *c.Areas : none), c.Reachable) << c.Name;
 }
 
+// The title bar may end on the work area's last row and column, not one pixel beyond:
+// a work area of 0, 0, 1280, 1000 and a title bar 30 high.
+TEST(WindowPlacement, TheTitleBarMayEndOnTheWorkAreasLastRowAndColumn) {
+    const std::vector<TRect> area = {Rect(0, 0, 1280, 1000)};
+    const struct {
+        const char* Name;
+        TRect Window;
+        bool Reachable;
+    } cases[] = {
+        {"last title row on the last row", Rect(100, 970, 764, 1379), true},
+        {"last title row one below", Rect(100, 971, 764, 1380), false},
+        {"right edge on the last column", Rect(616, 100, 1280, 509), true},
+        {"right edge one beyond", Rect(617, 100, 1281, 509), false},
+        {"left edge on the first column", Rect(0, 100, 664, 509), true},
+        {"left edge one before", Rect(-1, 100, 663, 509), false},
+        {"top on the first row", Rect(100, 0, 764, 409), true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(TitleBarOnWorkAreas(c.Window, 30, area), c.Reachable) << c.Name;
+}
+
 }  // namespace

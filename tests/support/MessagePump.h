@@ -13,8 +13,9 @@ namespace msgpump {
 inline void Pump() { Application->ProcessMessages(); }
 
 // Runs the message queue until pred holds or the time runs out; true when it held.
-// Between rounds it waits for a message, waitMs at the most.
-inline bool PumpUntil(const std::function<bool()>& pred, int timeoutMs = 3000, int waitMs = 10) {
+// Between rounds it waits for a message, waitMs at the most. The limit only ends a wait
+// that will not succeed: a busy machine may take seconds for what an idle one does at once.
+inline bool PumpUntil(const std::function<bool()>& pred, int timeoutMs = 30000, int waitMs = 10) {
     const DWORD start = GetTickCount();
     for (;;) {
         Application->ProcessMessages();

@@ -132,8 +132,14 @@ void AppTest::StopProgram() {
     Pump();
 }
 
-void AppTest::StartProgram() {
+void AppTest::StartProgram(const std::function<void()>& atFirstShow) {
     CreateProgramWindows();
+    if (atFirstShow) {
+        MainForm->OnShow = [formShow = MainForm->OnShow, atFirstShow](TObject* sender) {
+            if (formShow) formShow(sender);
+            atFirstShow();
+        };
+    }
     MainForm->Show();
     Pump();
 }

@@ -53,11 +53,14 @@ protected:
     void TearDown() override;
 
     // Creates the four windows in start-up order and shows the main one (its first show).
-    void StartProgram();
+    // atFirstShow runs as the main window's own OnShow handler ends, before any message is
+    // handled: what it sees is what the first show left, however busy the machine is.
+    void StartProgram(const std::function<void()>& atFirstShow = nullptr);
     // Frees the windows again (a test that needs a second start calls it first).
     void StopProgram();
-    // Pumps messages until pred holds (or the time is up).
-    bool PumpUntil(const std::function<bool()>& pred, int timeoutMs = 3000);
+    // Pumps messages until pred holds (or the time is up: the limit only ends a wait that
+    // will not succeed, so it is generous).
+    bool PumpUntil(const std::function<bool()>& pred, int timeoutMs = 30000);
     void Pump();
 
     // A user click on a push button, check box or radio button.

@@ -35,15 +35,37 @@ TEST_F(FirstShow, TheCommandLineSetsTheActiveSlotsControls) {
         WriteSettingText(L"PROCESS_CHECK", L"0");
         WriteSettingText(L"PROCESS_NAME", L"kept.exe");
         commandLine = c.Line;
-        StartProgram();
-        EXPECT_EQ(MainForm->ModeRGroup->ItemIndex(), c.Mode);
-        EXPECT_EQ(MainForm->ProcessNameEdit->Text(), c.Names[0]);
-        EXPECT_EQ(MainForm->ProcessNameEdit2->Text(), c.Names[1]);
-        EXPECT_EQ(MainForm->ProcessNameEdit3->Text(), c.Names[2]);
-        EXPECT_EQ(MainForm->ProcessCBox->Checked(), c.ProcessBox);
-        EXPECT_EQ(MainForm->ProcessNameEdit->Enabled(), c.ProcessBox) << "the box's rule ran";
-        EXPECT_EQ(MainForm->VisibleTimer->Enabled(), c.AutoStart);
-        EXPECT_EQ(static_cast<int>(boxes.Shown.size()), c.Errors);
+        // The controls as the first show leaves them: the automatic start may follow at
+        // any moment after it.
+        struct {
+            int Mode = -1;
+            std::wstring Names[3];
+            bool ProcessBox = false, NameEditEnabled = false, AutoStart = false, Repaint = false;
+            int Errors = -1;
+        } shown;
+        StartProgram([&] {
+            shown.Mode = MainForm->ModeRGroup->ItemIndex();
+            shown.Names[0] = MainForm->ProcessNameEdit->Text().std();
+            shown.Names[1] = MainForm->ProcessNameEdit2->Text().std();
+            shown.Names[2] = MainForm->ProcessNameEdit3->Text().std();
+            shown.ProcessBox = MainForm->ProcessCBox->Checked();
+            shown.NameEditEnabled = MainForm->ProcessNameEdit->Enabled();
+            shown.AutoStart = MainForm->VisibleTimer->Enabled();
+            shown.Repaint = MainForm->ShowAfterTimer->Enabled();
+            shown.Errors = static_cast<int>(boxes.Shown.size());
+        });
+        EXPECT_EQ(shown.Mode, c.Mode);
+        EXPECT_EQ(shown.Names[0], c.Names[0]);
+        EXPECT_EQ(shown.Names[1], c.Names[1]);
+        EXPECT_EQ(shown.Names[2], c.Names[2]);
+        EXPECT_EQ(shown.ProcessBox, c.ProcessBox);
+        EXPECT_EQ(shown.NameEditEnabled, c.ProcessBox) << "the box's rule ran";
+        EXPECT_EQ(shown.AutoStart, c.AutoStart);
+        EXPECT_EQ(shown.Repaint, !c.AutoStart);
+        EXPECT_EQ(shown.Errors, c.Errors);
+        // Either timer runs once and stops: the automatic start has been tried, or the
+        // window repainted.
+        EXPECT_TRUE(PumpUntil([] { return !MainForm->VisibleTimer->Enabled() && !MainForm->ShowAfterTimer->Enabled(); }));
     }
 }
 
@@ -63,9 +85,21 @@ TEST_F(FirstShow, AnUnknownOptionIsShownTrimmed) {
 TEST_F(FirstShow, ValidArgumentsStartTheWatchHalfASecondLater) {
     probe.Run({L"notepad.exe"});
     commandLine = L"Dusklatch.exe notepad.exe";
-    StartProgram();
-    EXPECT_FALSE(MainForm->Watching());
-    EXPECT_TRUE(PumpUntil([] { return MainForm->Watching(); }, 3000));
+    bool watchingAtShow = true, timerAtShow = false;
+    unsigned interval = 0;
+    DWORD shownAt = 0;
+    StartProgram([&] {
+        shownAt = GetTickCount();
+        watchingAtShow = MainForm->Watching();
+        timerAtShow = MainForm->VisibleTimer->Enabled();
+        interval = MainForm->VisibleTimer->Interval();
+    });
+    EXPECT_FALSE(watchingAtShow);
+    EXPECT_TRUE(timerAtShow);
+    EXPECT_EQ(interval, 500u);
+    ASSERT_TRUE(PumpUntil([] { return MainForm->Watching(); }));
+    // Never sooner; a busy machine may take longer.
+    EXPECT_GE(GetTickCount() - shownAt, 450u);
     EXPECT_FALSE(MainForm->VisibleTimer->Enabled());
     EXPECT_FALSE(IsWindowVisible(MainHandle()));
     EXPECT_EQ(MainForm->Watch().ProcessName[0], L"notepad.exe");
@@ -176,18 +210,22 @@ TEST_F(Picker, AKeyboardSelectionEnablesOk) {
 TEST_F(Picker, AWatchStartedWhileThePickerIsOpenKeepsEverythingLocked) {
     probe.Run({L"notepad.exe"});
     commandLine = L"Dusklatch.exe notepad.exe";
-    StartProgram();
-    const DWORD opened = GetTickCount();
+    DWORD opened = 0;
     bool watchSeen = false, closed = false;
     LoopDriver driver([&] {
-        if (closed || !IsWindowVisible(RefProcessForm->WindowHandle())) return;
+        if (closed || !RefProcessForm->HandleAllocated() || !IsWindowVisible(RefProcessForm->WindowHandle())) return;
         watchSeen = MainForm->Watching();
-        if (!watchSeen && GetTickCount() - opened < 5000) return;
+        if (!watchSeen && GetTickCount() - opened < 30000) return;
         closed = true;
         Click(RefProcessForm->CancelBtn);
     });
-    Click(MainForm->RefProcessBtn);
-    ASSERT_TRUE(closed);
+    // The click is queued as the first show ends, so it comes before the automatic start,
+    // whose timer waits behind every queued message.
+    StartProgram([&] {
+        opened = GetTickCount();
+        PostMessageW(MainForm->RefProcessBtn->Handle(), BM_CLICK, 0, 0);
+    });
+    ASSERT_TRUE(PumpUntil([&] { return closed; }));
     ASSERT_TRUE(watchSeen);
     EXPECT_TRUE(MainForm->Watching());
     for (TControl* c : std::initializer_list<TControl*>{MainForm->RefProcessBtn, MainForm->RefProcessBtn2,

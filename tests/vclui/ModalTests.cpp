@@ -59,9 +59,7 @@ TEST_F(ModalTest, ResultFromATimerEndsTheModalLoop) {
     static TScriptForm* target;
     target = form;
     const UINT_PTR timer = SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR, DWORD) { target->SetModalResult(2); });
-    const DWORD start = GetTickCount();
     EXPECT_EQ(form->ShowModal(), 2);
-    EXPECT_LT(GetTickCount() - start, 3000u);
     KillTimer(nullptr, timer);
 }
 

@@ -21,7 +21,7 @@ TEST(TimerTick, HandlerMayFreeTheTimerAndThenPumpMessages) {
         timer = nullptr;
         // A drop-down menu or a detached click handler pumps here: the timer's window,
         // and the procedure now running, go before the tick returns.
-        windowGoneInTick = PumpUntil([&] { return UtilityWindowCount() == windowsBefore; }, 2000);
+        windowGoneInTick = PumpUntil([&] { return UtilityWindowCount() == windowsBefore; });
         // Whatever the freed procedure held is handed out again.
         std::vector<std::unique_ptr<char[]>> churn;
         for (int i = 0; i < 256; ++i) churn.emplace_back(new char[64]()), std::fill_n(churn.back().get(), 64, '\xEE');

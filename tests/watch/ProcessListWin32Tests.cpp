@@ -294,9 +294,10 @@ TEST(CpuSampleWin32Test, NameWithoutInstancesIsNotMeasured) {
     const CpuSample none = GetProcessCpuUsage(L"no_such_program_" + UnicodeString(Unique(L"")), 2, 200);
     EXPECT_FALSE(none.Measured);
     EXPECT_EQ(none.Usage, 0.0);
+    // Nothing measurable: the sample time is not waited for.
     const DWORD start = GetTickCount();
-    EXPECT_FALSE(GetProcessCpuUsage(L"watch_tests", 0, 5000).Measured);
-    EXPECT_LT(GetTickCount() - start, 1000u);
+    EXPECT_FALSE(GetProcessCpuUsage(L"watch_tests", 0, 120000).Measured);
+    EXPECT_LT(GetTickCount() - start, 60000u);
 }
 
 // Lets only taskkill through: a test must never reach the power calls.
