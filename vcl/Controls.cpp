@@ -180,27 +180,6 @@ bool IsButtonUp(UINT msg) { return msg == WM_LBUTTONUP || msg == WM_RBUTTONUP ||
 // Messages the library defines for itself never reach a window procedure.
 bool IsLibraryMessage(UINT msg) { return msg >= CM_BASE && msg < 0xC000; }
 
-// A control's canvas bound to a context while its Paint runs; OnPaint may free the
-// control, and the canvas with it.
-class TPaintBinding {
-public:
-    TPaintBinding(const TControl* owner, TCanvas* canvas, HDC dc) : guard_(owner), canvas_(canvas) {
-        canvas_->SetHandle(dc);
-        canvas_->Lock();
-    }
-    ~TPaintBinding() {
-        if (!guard_.Alive()) return;
-        canvas_->Unlock();
-        canvas_->SetHandle(nullptr);
-    }
-    TPaintBinding(const TPaintBinding&) = delete;
-    TPaintBinding& operator=(const TPaintBinding&) = delete;
-
-private:
-    THandlerGuard guard_;
-    TCanvas* canvas_;
-};
-
 void EnsureCommonControls() {
     static std::once_flag once;
     std::call_once(once, [] {
@@ -937,19 +916,19 @@ void TControl::FontChanged() {
 // ---------------------------------------------------------------------------------------
 // THandlerGuard
 
-THandlerGuard::THandlerGuard(const TControl* control) {
+THandlerGuard::THandlerGuard(const TControl* control) : control_(control) {
     if (control) self_ = control->life_;
-    Watch(control);
 }
 
 void THandlerGuard::Watch(const TControl* control) {
     for (const TControl* c = control; c; c = c->parent_)
-        if (std::none_of(watched_.begin(), watched_.end(), [c](const auto& w) { return w.first == c; }))
+        if (c != control_ && std::none_of(watched_.begin(), watched_.end(), [c](const auto& w) { return w.first == c; }))
             watched_.emplace_back(c, c->life_);
 }
 
 bool THandlerGuard::Alive(const TControl* c) const {
     if (!c) return false;
+    if (c == control_) return Alive();
     for (const auto& [control, life] : watched_)
         if (control == c) return !life.expired();
     return false;
@@ -1749,7 +1728,7 @@ void TWinControl::PaintControls(HDC dc) {
         OffsetViewportOrgEx(dc, g->left_, g->top_, nullptr);
         IntersectClipRect(dc, 0, 0, g->width_, g->height_);
         // The canvas lets go of the context before the context's state goes back.
-        const TPaintBinding bound(g, g->canvas_.get(), dc);
+        const TCanvasBinding bound(g->canvas_.get(), dc, g->Alive());  // OnPaint may free g
         g->Paint();
     });
 }
@@ -2215,7 +2194,7 @@ TCustomControl::TCustomControl(TComponent* owner)
 TCustomControl::~TCustomControl() = default;
 
 void TCustomControl::PaintWindow(HDC dc) {
-    const TPaintBinding bound(this, canvas_.get(), dc);
+    const TCanvasBinding bound(canvas_.get(), dc, Alive());  // OnPaint may free this control
     Paint();
 }
 

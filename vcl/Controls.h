@@ -400,8 +400,10 @@ protected:
 
 // Taken before the library runs a program's handler (or anything that may run one): the
 // handler may free its control, a control around it or the form. The guard keeps a weak
-// hold on the control and on every control around it as they are now, and afterwards
-// tells which of them still exist; nothing it calls gone may be touched again.
+// hold on the control, and on the controls it is told to watch with every control
+// around them as they are now, and afterwards tells which of them still exist; nothing
+// it calls gone may be touched again. Taking one costs no allocation: it stands on
+// paths every message takes.
 class THandlerGuard {
 public:
     explicit THandlerGuard(const TControl* control);
@@ -409,10 +411,11 @@ public:
     void Watch(const TControl* control);
     // The control the guard was taken for still exists.
     bool Alive() const { return !self_.expired(); }
-    // c, one of the watched controls, still exists; any other counts as gone.
+    // c, the guarded control or one watched, still exists; any other counts as gone.
     bool Alive(const TControl* c) const;
 
 private:
+    const TControl* control_;
     std::weak_ptr<void> self_;
     std::vector<std::pair<const TControl*, std::weak_ptr<void>>> watched_;
 };

@@ -5,6 +5,7 @@
 #include "Win32Api.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -273,18 +274,20 @@ private:
     std::unique_ptr<TBrush> brush_;
 };
 
-// A picture of some kind. Its Data property carries it through form files: the bytes
-// of its file format (a .bmp file for TBitmap, an .ico file for TIcon, ...).
 // Binds a canvas that outlives the paint to the paint's context, locked, for one scope;
 // on every way out, an exception included, it unlocks and lets go of the context, so
-// the canvas never keeps one that is released after the paint.
+// the canvas never keeps one that is released after the paint. Given the life token of
+// the canvas's owner, it leaves the canvas alone once a handler run meanwhile freed the
+// owner, and the canvas with it.
 class TCanvasBinding {
 public:
-    TCanvasBinding(TCanvas* canvas, HDC dc) : canvas_(canvas) {
+    TCanvasBinding(TCanvas* canvas, HDC dc, std::weak_ptr<void> owner = {})
+        : canvas_(canvas), owner_(std::move(owner)), owned_(!owner_.expired()) {
         canvas_->SetHandle(dc);
         canvas_->Lock();
     }
     ~TCanvasBinding() {
+        if (owned_ && owner_.expired()) return;
         canvas_->Unlock();
         canvas_->SetHandle(nullptr);
     }
@@ -293,8 +296,12 @@ public:
 
 private:
     TCanvas* canvas_;
+    std::weak_ptr<void> owner_;
+    bool owned_;
 };
 
+// A picture of some kind. Its Data property carries it through form files: the bytes
+// of its file format (a .bmp file for TBitmap, an .ico file for TIcon, ...).
 class TGraphic : public TPersistent {
     VCL_CLASS(TGraphic, TPersistent)
 public:

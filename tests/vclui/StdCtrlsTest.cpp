@@ -387,7 +387,9 @@ TEST_F(MemoTest, WantTabsTypesTabAndCtrlTabMovesOnOrTurnsTheTabs) {
         EXPECT_TRUE(keyinput::Press(VK_TAB, false, c.Ctrl));
         EXPECT_EQ(keyinput::FocusedControl(), c.FocusAfter ? c.FocusAfter : m);
         EXPECT_EQ(m->Text(), c.Text);
-        if (tabs) EXPECT_EQ(tabs->TabIndex(), c.TabIndex);
+        if (tabs) {
+            EXPECT_EQ(tabs->TabIndex(), c.TabIndex);
+        }
     };
     for (const Case& c : {Case{"Tab without WantTabs", false, false, next, L"ab", 0},
                           Case{"Tab with WantTabs", true, false, nullptr, L"a\tb", 0},
